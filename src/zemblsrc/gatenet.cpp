@@ -453,18 +453,14 @@ void gatenet_build() {
   // A gate that joins leaves the generic path at once: its markers leave
   // their lists (or the runs they stood behind) and go back to their pool
   // before the network's arrays are made, so that the two do not take
-  // memory at the same time. The arrays are sized for every gate of the
-  // design and trimmed once the building's own tables are gone.
+  // memory at the same time. The records of the gates grow as their
+  // markers go, and are trimmed once the building's own tables are gone.
   std::vector<uint32_t> marker_start{0};
   std::vector<tree_node*> nets_of_gates;
   // Per pin: whether its marker left its list (rather than a run, or
   // nothing), to be threaded again, in the order of the pins, after the
   // copies that the pin's net brought in.
   std::vector<uint8_t> pin_unthreaded;
-  marker_start.reserve(design_gates().size() + 1);
-  nets_of_gates.reserve(design_gates().size());
-  gGateNodes.reserve(design_gates().size());
-  gGates.reserve(design_gates().size());
   std::unordered_map<Marker*, std::vector<std::pair<Marker*, uint32_t>>> drop;
   std::vector<Marker*> behind_runs;  // released once their runs are rebuilt
   // Where a taken marker stood: on its list (it leaves it), behind a run
@@ -540,6 +536,10 @@ void gatenet_build() {
     gGates.push_back(ng);
   }
   markers = {};
+  gGateNodes.shrink_to_fit();
+  gGates.shrink_to_fit();
+  nets_of_gates.shrink_to_fit();
+  marker_start.shrink_to_fit();
   const uint32_t gate_count = uint32_t(gGateNodes.size());
   const uint32_t pins = marker_start.back();
   if (!gate_count) {
@@ -612,9 +612,16 @@ void gatenet_build() {
     fanout_set_readers(run_marker, kept);
   }
   drop = {};
-  b.long_lists = {};
   for (Marker* m : behind_runs) release_pooled_marker(m);
   behind_runs = {};
+  // Only the pins' nets and the ports' writes are still to be laid out.
+  b.long_lists = {};
+  b.gate_nets = {};
+  b.other_nets = {};
+  b.net_of_bit = {};
+  b.watched_of = {};
+  b.alias_copy = {};
+  b.aliases = {};
   gUnthreaded.shrink_to_fit();
   // Flatten: each net's fan-out entries, in the gates' and pins' order.
   const uint32_t nets = uint32_t(b.values.size());
@@ -655,10 +662,7 @@ void gatenet_build() {
   nets_of_gates = {};
   b = builder();
   gPinStart = std::move(marker_start);
-  // What was sized for the whole design keeps only what joined.
-  gGateNodes.shrink_to_fit();
-  gGates.shrink_to_fit();
-  gPinStart.shrink_to_fit();
+  // What was sized for every pin keeps only the nets that came of them.
   gValue.shrink_to_fit();
   for (watched_decl& w : gWatched)
     if (!w.bits.empty()) thread_marker(&w.marker);

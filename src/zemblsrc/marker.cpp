@@ -138,11 +138,8 @@ void release_pooled_marker(Marker* m) {
   PooledBlock& b = *--it;
   if (b.gone || m >= b.first + kMarkersPerPooledBlock || b.live == 0) _Assert(__FILE__, __LINE__);
   if (--b.live != 0) return;
-  if (&b == gPooledCurrent) {
-    // Emptied while markers still come from it: taken again from its start.
-    gPooledNext = 0;
-    return;
-  }
+  // The next marker, if any, comes from a new block.
+  if (&b == gPooledCurrent) gPooledCurrent = nullptr;
   free_pooled_block(b);
 }
 
