@@ -453,18 +453,17 @@ void gatenet_build() {
   // A gate that joins leaves the generic path at once: its markers leave
   // their lists (or the runs they stood behind) and go back to their pool
   // before the network's arrays are made, so that the two do not take
-  // memory at the same time. The arrays are sized for every gate of the
-  // design and trimmed once the building's own tables are gone.
+  // memory at the same time. The records of the gates grow as their
+  // markers go, and are trimmed once the building's own tables are gone.
   std::vector<uint32_t> marker_start{0};
   std::vector<tree_node*> nets_of_gates;
   // Per pin: whether its marker left its list (rather than a run, or
   // nothing), to be threaded again, in the order of the pins, after the
   // copies that the pin's net brought in.
   std::vector<uint8_t> pin_unthreaded;
-  marker_start.reserve(design_gates().size() + 1);
-  nets_of_gates.reserve(design_gates().size());
-  gGateNodes.reserve(design_gates().size());
-  gGates.reserve(design_gates().size());
+  size_t most_pins = 0;
+  for (tree_node* g : design_gates()) most_pins += size_t(GATE_INPUT_COUNT(g));
+  pin_unthreaded.assign(most_pins, 0);
   std::unordered_map<Marker*, std::vector<std::pair<Marker*, uint32_t>>> drop;
   std::vector<Marker*> behind_runs;  // released once their runs are rebuilt
   // Where a taken marker stood: on its list (it leaves it), behind a run
@@ -481,13 +480,16 @@ void gatenet_build() {
     return kOnList;
   };
   std::vector<Marker*> markers;
+  std::vector<long> offsets;  // of the bits the inputs read
   for (tree_node* g : design_gates()) {
     tree_node* net = network_output(g);
     if (!net) continue;
     markers.clear();
-    bool ok = true;
+    offsets.clear();
+    bool ok = true, pooled = false;
     for (tree_node* t = GATE_INPUTS(g); t && ok; t = t->chain) {
       tree_node* e = TERMINAL_EXPR(t);
+      offsets.push_back(0);
       if (!e) {
         markers.push_back(nullptr);
         continue;
@@ -498,9 +500,9 @@ void gatenet_build() {
         continue;
       }
       tree_node* d = nullptr;
-      long off = 0;
-      Marker* m = input_bit_of(t, &d, &off) ? b.marker_for(d, t) : nullptr;
-      ok = m && !m->delay && (m->flags & M_GATE) && m->target == g && is_pooled_marker(m);
+      Marker* m = input_bit_of(t, &d, &offsets.back()) ? b.marker_for(d, t) : nullptr;
+      // A gate's markers all come from the pool or none do.
+      ok = m && !m->delay && (m->flags & M_GATE) && m->target == g && (pooled || (pooled = is_pooled_marker(m)));
       markers.push_back(m);
     }
     if (!ok) continue;
@@ -525,14 +527,10 @@ void gatenet_build() {
       uint32_t v = TERMINAL_VALUE(t) & 3u;
       if (m && (m->flags & kGateInputKept) && input_kept_by_marker(g->type)) v = (m->flags >> kGateInputValueShift) & 3u;
       ng.in |= v << (2 * k);
-      pin_unthreaded.push_back(0);
       if (!m) continue;
-      tree_node* d = nullptr;
-      long off = 0;
-      input_bit_of(t, &d, &off);
-      if (off < 0) ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
+      if (offsets[k] < 0) ng.in |= uint32_t(X) << (2 * k);  // a bit outside its vector reads x for good
       const int where = take(m, first + k);
-      pin_unthreaded.back() = where == kOnList;
+      pin_unthreaded[first + k] = where == kOnList;
       if (where == kBehindRun) behind_runs.push_back(m);
       else release_pooled_marker(m);
     }
@@ -540,6 +538,15 @@ void gatenet_build() {
     gGates.push_back(ng);
   }
   markers = {};
+  offsets = {};
+  pin_unthreaded.resize(marker_start.back());
+  // The records grew as the markers went; what they hold from here on is
+  // laid out beside the network's arrays.
+  gGateNodes.shrink_to_fit();
+  gGates.shrink_to_fit();
+  nets_of_gates.shrink_to_fit();
+  marker_start.shrink_to_fit();
+  pin_unthreaded.shrink_to_fit();
   const uint32_t gate_count = uint32_t(gGateNodes.size());
   const uint32_t pins = marker_start.back();
   if (!gate_count) {
@@ -612,9 +619,16 @@ void gatenet_build() {
     fanout_set_readers(run_marker, kept);
   }
   drop = {};
-  b.long_lists = {};
   for (Marker* m : behind_runs) release_pooled_marker(m);
   behind_runs = {};
+  // Only the pins' nets and the ports' writes are still to be laid out.
+  b.long_lists = {};
+  b.gate_nets = {};
+  b.other_nets = {};
+  b.net_of_bit = {};
+  b.watched_of = {};
+  b.alias_copy = {};
+  b.aliases = {};
   gUnthreaded.shrink_to_fit();
   // Flatten: each net's fan-out entries, in the gates' and pins' order.
   const uint32_t nets = uint32_t(b.values.size());
@@ -655,10 +669,7 @@ void gatenet_build() {
   nets_of_gates = {};
   b = builder();
   gPinStart = std::move(marker_start);
-  // What was sized for the whole design keeps only what joined.
-  gGateNodes.shrink_to_fit();
-  gGates.shrink_to_fit();
-  gPinStart.shrink_to_fit();
+  // What was sized for every pin keeps only the nets that came of them.
   gValue.shrink_to_fit();
   for (watched_decl& w : gWatched)
     if (!w.bits.empty()) thread_marker(&w.marker);

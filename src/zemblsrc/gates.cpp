@@ -339,7 +339,7 @@ void watch_other_drivers(tree_node* g, tree_node* entry) {
 
 // The flags of the markers pass 3 made for one input of a gate; kept is
 // the value the gate last took from it.
-void mark_input_markers(tree_node* g, tree_node* t, Marker* ring, int kept) {
+[[gnu::always_inline]] inline void mark_input_markers(tree_node* g, tree_node* t, Marker* ring, int kept) {
   Marker* m = ring;
   do {
     if (!m) break;

@@ -123,26 +123,29 @@ Marker* new_pooled_marker() {
   return gPooledCurrent->first + gPooledNext++;
 }
 
-bool is_pooled_marker(const Marker* m) {
+// The block a marker came from, or null. Markers are mostly asked about in
+// the order they were made: the last block found is tried first.
+size_t gPooledLast = 0;
+PooledBlock* pooled_block_of(const Marker* m) {
+  size_t& last = gPooledLast;
+  auto holds = [m](const PooledBlock& b) { return !b.gone && m >= b.first && m < b.first + kMarkersPerPooledBlock; };
+  if (last < gPooledBlocks.size() && holds(gPooledBlocks[last])) return &gPooledBlocks[last];
   auto it = std::upper_bound(gPooledBlocks.begin(), gPooledBlocks.end(), m,
                              [](const Marker* p, const PooledBlock& b) { return p < b.first; });
-  if (it == gPooledBlocks.begin()) return false;
-  --it;
-  return !it->gone && m < it->first + kMarkersPerPooledBlock;
+  if (it == gPooledBlocks.begin() || !holds(*--it)) return nullptr;
+  last = size_t(it - gPooledBlocks.begin());
+  return &*it;
 }
 
+bool is_pooled_marker(const Marker* m) { return pooled_block_of(m) != nullptr; }
+
 void release_pooled_marker(Marker* m) {
-  auto it = std::upper_bound(gPooledBlocks.begin(), gPooledBlocks.end(), m,
-                             [](const Marker* p, const PooledBlock& b) { return p < b.first; });
-  if (it == gPooledBlocks.begin()) _Assert(__FILE__, __LINE__);
-  PooledBlock& b = *--it;
-  if (b.gone || m >= b.first + kMarkersPerPooledBlock || b.live == 0) _Assert(__FILE__, __LINE__);
+  PooledBlock* found = pooled_block_of(m);
+  if (!found || found->live == 0) _Assert(__FILE__, __LINE__);
+  PooledBlock& b = *found;
   if (--b.live != 0) return;
-  if (&b == gPooledCurrent) {
-    // Emptied while markers still come from it: taken again from its start.
-    gPooledNext = 0;
-    return;
-  }
+  // The next marker, if any, comes from a new block.
+  if (&b == gPooledCurrent) gPooledCurrent = nullptr;
   free_pooled_block(b);
 }
 
@@ -288,6 +291,7 @@ void init_marker() {
   gPooledBlocks.clear();
   gPooledCurrent = nullptr;
   gPooledNext = 0;
+  gPooledLast = 0;
   for (deferred_notification* d : gAllDeferred) shell_free(d);
   gAllDeferred.clear();
   gFreeDeferred = nullptr;
