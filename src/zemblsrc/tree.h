@@ -227,6 +227,9 @@ extern int gTreeNodeMemoryHistogram[400];
 // Node constructors.
 tree_node* make_node(tree_code code);
 tree_node* copy_node(tree_node* node);
+// A copy of a list cell that keeps only its two items, for a list that no
+// one copies again nor gives a third item: the port list of a module copy.
+tree_node* copy_pair_cell(tree_node* cell);
 tree_node* build_nt(tree_code code, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
                     tree_node* d = nullptr, tree_node* e = nullptr, tree_node* f = nullptr);
 tree_node* build(tree_code code, int type, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
