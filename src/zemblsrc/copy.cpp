@@ -375,6 +375,26 @@ tree_node* copy_delay(tree_node* t) {
 
 tree_node* module_cont_assigns(tree_node* module) { return MODULE_CONT_ASSIGNS(module); }
 
+// Copies are made from the parsed module, never from another copy, and a
+// port list's cells take no third item: a netlist's cells each hold one.
+tree_node* copy_port_list(tree_node* list) {
+  if (!list || list->code != TREE_LIST) return copy(list);
+  tree_node* head = nullptr;
+  tree_node** tail = &head;
+  for (tree_node* t = list; t; t = t->chain) {
+    tree_node* c = copy_pair_cell(t);
+    TREE_PURPOSE(c) = copy(TREE_PURPOSE(t));
+    TREE_VALUE(c) = copy(TREE_VALUE(t));
+    *tail = c;
+    tail = &c->chain;
+    if (t->chain && t->chain->code != TREE_LIST) {
+      *tail = copy(t->chain);
+      break;
+    }
+  }
+  return head;
+}
+
 tree_node* copy_block(tree_node* block) {
   tree_node* c = copy_node(block);
   BLOCK_UP(c) = gCurrentScope;
@@ -396,7 +416,7 @@ tree_node* copy_block(tree_node* block) {
       BLOCK_DOWN(c) = chainon(BLOCK_DOWN(c), subs);
       MODULE_CONT_ASSIGNS(c) = nullptr;
       copy_cont_assigns(block, c);
-      MODULE_PORT_LIST(c) = copy(MODULE_PORT_LIST(block));
+      MODULE_PORT_LIST(c) = copy_port_list(MODULE_PORT_LIST(block));
       BLOCK_UP(c) = nullptr;
       pop_scope();
       gCurrentScope = outer;

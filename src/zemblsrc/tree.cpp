@@ -272,6 +272,23 @@ tree_node* copy_node(tree_node* node) {
   return t;
 }
 
+tree_node* copy_pair_cell(tree_node* cell) {
+  const long size = long(sizeof(tree_node)) + 2 * long(sizeof(tree_word));
+#if defined(KV_ASAN)
+  // Its third item is out of reach, as the end of a short record is.
+  const long full = node_size(TREE_LIST);
+  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, full));
+  ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + size, size_t(full - size));
+#else
+  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, size));
+#endif
+  std::memcpy(static_cast<void*>(t), cell, size_t(size));
+  ++gTreeNodeHistogram[TREE_LIST];
+  gTreeNodeMemoryHistogram[TREE_LIST] += int(size);
+  t->chain = nullptr;
+  return t;
+}
+
 namespace {
 void fill_operands(tree_node* t, int first, tree_node* const* ops, int n) {
   const int slots = gTreeCodeLength[t->code];

@@ -106,21 +106,12 @@ inline tree_node*& TREE_OPERAND(tree_node* t, int i) { return TREE_SLOT(t, i).no
 
 // Stamps of blocks, declarations, gates and statements: the file, the line
 // and (gates and statements) the scope. A declaration keeps its stamp in its
-// third cache line, the first holding what every store touches; a statement
+// second cache line, the first holding what every store touches; a statement
 // keeps it after its operands, which running it reads right after its code.
-constexpr int kDeclStampWord = 14;
-// An instance's name in its parent only names a scope, and a netlist has
-// one for every cell: its record keeps the words that a store touches
-// (empty, so that a reader of any declaration finds no value there) and
-// then only its scope, its block, its name and its stamp.
-constexpr int kBlockDeclContextWord = 6;
-constexpr int kBlockDeclRedirectWord = 7;
-constexpr int kBlockDeclNameWord = 8;
-constexpr int kBlockDeclStampWord = 9;
-constexpr int kBlockDeclWords = 11;
+constexpr int kDeclStampWord = 9;
 inline int stamp_word(const tree_node* t) {
   switch (TREE_CODE_CLASS(t->code)) {
-    case 'd': return t->code == BLOCK_DECL ? kBlockDeclStampWord : kDeclStampWord;
+    case 'd': return kDeclStampWord;
     case 's': return gTreeCodeLength[t->code];
     default: return 0;
   }
@@ -144,22 +135,25 @@ inline uint8_t& MODULE_TIMEUNIT(tree_node* t) { return t->label; }
 inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 
 // Fixed words of declarations.
-inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclNameWord : 13).node; }
-inline tree_node*& DECL_CONTEXT(tree_node* t) {
-  return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclContextWord : 10).node;
-}
-inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 6).node; }
-inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 9).node; }
-inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 7).i; }
-inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 8).i; }
+inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 6).node; }
+inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 8).node; }
+inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 11).i; }
+inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 12).i; }
+inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 13).node; }
+inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 14).node; }
 // What a store touches shares the node's first cache line with its code
 // and width: the storage, a value of one group kept in the node itself, the
 // head of the event list, when (in ticks) the last store came and the
 // statement, declaration, gate or task that made it (whose stamp is the
 // store's position), and in the low flag bits the value's summary (0, 1,
-// x or z). The second line holds the bound values that selects read, the
-// tail that waits thread markers at, and what only compiling reads; the
-// third the name, the stamp and a net's sources.
+// x or z). The second line holds the tail that waits thread markers at,
+// what names the declaration (its scope, redirection, name and stamp) and
+// the bound values that selects read; the third the range as written, what
+// a merged port's net stands for, the drive and a net's sources.
+//
+// An instance's name in its parent (BLOCK_DECL), of which a netlist has one
+// for every cell, ends after its stamp: it has no value, range or sources.
+constexpr int kBlockDeclWords = 11;
 inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 2).p; }
 inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 4); }
 constexpr uint32_t kDeclStateBits = 0x3;
@@ -168,14 +162,12 @@ inline void SET_DECL_STATE(tree_node* t, int state) {
   t->flags = (t->flags & ~kDeclStateBits) | (uint32_t(state) & kDeclStateBits);
 }
 // A redeclared port's new declaration; a block declaration's block.
-inline tree_node*& DECL_REDIRECT(tree_node* t) {
-  return TREE_WORD(t, t->code == BLOCK_DECL ? kBlockDeclRedirectWord : 12).node;
-}
+inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 7).node; }
 inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
 // On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
 // watchers and drivers. On a driver made for such a port's net (which
 // drives that net, its chain): the port's net.
-inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 11).node; }
+inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 15).node; }
 // The net that stands for a declaration: itself, or for a collapsed
 // port's net the net it was merged into.
 inline tree_node* net_root(tree_node* t) { return (t->flags & TF_COLLAPSED) ? DECL_COLLAPSED(t) : t; }
@@ -235,6 +227,9 @@ extern int gTreeNodeMemoryHistogram[400];
 // Node constructors.
 tree_node* make_node(tree_code code);
 tree_node* copy_node(tree_node* node);
+// A copy of a list cell that keeps only its two items, for a list that no
+// one copies again nor gives a third item: the port list of a module copy.
+tree_node* copy_pair_cell(tree_node* cell);
 tree_node* build_nt(tree_code code, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
                     tree_node* d = nullptr, tree_node* e = nullptr, tree_node* f = nullptr);
 tree_node* build(tree_code code, int type, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
