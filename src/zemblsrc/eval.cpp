@@ -497,6 +497,24 @@ void eval_cond(tree_node* t) {
   in_cond = was;
 }
 
+// The value each change term of an expression (@(v[3]), @(a & b)) had
+// when it was last evaluated: a change of what it reads that leaves its
+// value as it was is no change of the term. A term not evaluated before
+// (primed) takes any change as its change.
+std::unordered_map<const tree_node*, std::vector<group>> gChangeTermLast;
+
+logical_value term_changed(const tree_node* t, const group* v) {
+  std::vector<group> now(v, v + gRNumGroups + 1);
+  now.back().aval &= gRMask;
+  now.back().bval &= gRMask;
+  std::vector<group>& last = gChangeTermLast[t];
+  const bool primed = !last.empty();
+  const bool same = std::equal(now.begin(), now.end(), last.begin(), last.end(),
+                               [](group x, group y) { return x.aval == y.aval && x.bval == y.bval; });
+  last.swap(now);
+  return primed && same ? ZERO : ONE;
+}
+
 void eval_edge(tree_node* t) {
   group* v = eval_pop();
   logical_value r = ONE;
@@ -505,6 +523,9 @@ void eval_edge(tree_node* t) {
     const int old = int(EDGE_LAST_VALUE(t));
     EDGE_LAST_VALUE(t) = now;
     r = edge_step(t->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
+  } else if (!TREE_OPERAND(t, 0) || TREE_OPERAND(t, 0)->code != EVENT_DECL) {
+    // A named event has no value: each trigger is its change.
+    r = term_changed(t, v);
   }
   scalar_result(v, r, t->width);
   repush(v);
@@ -1513,6 +1534,7 @@ void init_evaluator() {
   x32 = 4294967296.0;
   gDisplayCodes.clear();
   gFlatOps.clear();
+  gChangeTermLast.clear();
   gDispEval = display_eval;
 }
 

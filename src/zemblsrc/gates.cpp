@@ -140,6 +140,11 @@ std::unordered_map<tree_node*, Time64> gSwitchDue;
 
 const std::vector<tree_node*>& design_gates() { return gGates; }
 
+bool settles_at_start(tree_node* gate) {
+  return gate->type == GATE_PULLUP_TYPE || gate->type == GATE_PULLDN_TYPE ||
+         (gate->type == kUdpGateType && udp_initial_output(GATE_UDP_DEF(gate)) != X);
+}
+
 void free_gate_delay_caches() {
   free_gatenet();
   gDelayCaches.clear();
@@ -690,15 +695,18 @@ void initialize_gates() {
   resolve_lone_drivers_at_once(gGates);
   // Every gate drives x first, and its nets take that x before any process
   // waits: a net that starts as x changes at time 0 only to a known value,
-  // as a gate with one (pullup, a primitive's initial value) gives it.
+  // as a gate with one gives it. Pulls and primitives' initial values are
+  // there from the start instead, as vvp has them: only the always blocks
+  // that wait on changes first see them come (nets.cpp).
   std::vector<tree_node*> known;
   while (tree_node* g = PeekGate()) {
     RemoveGate(g);
     const intptr_t value = GATE_OUTPUT_VALUE(g);
-    GATE_OUTPUT_VALUE(g) = X;
+    const bool settles = value != X && settles_at_start(g);
+    if (!settles) GATE_OUTPUT_VALUE(g) = X;
     if (gate_propagate_fn propagate = GATE_PROPAGATE(g)) propagate(g);
     GATE_OUTPUT_VALUE(g) = value;
-    if (value != X) known.push_back(g);
+    if (value != X && !settles) known.push_back(g);
   }
   update_queued_nets();
   for (tree_node* g : known) handle_gate(g);

@@ -140,5 +140,8 @@ void initialize_gates();
 void free_gate_delay_caches();
 // The gates of this compile, as pass 3 wired them.
 const std::vector<tree_node*>& design_gates();
+// Pulls and primitives with an initial value: what they drive settles with
+// the nets as the run starts, before any process, as vvp settles it.
+bool settles_at_start(tree_node* gate);
 
 }  // namespace zembl

@@ -598,10 +598,11 @@ void start_nets(tree_node* assignments, std::unordered_set<tree_node*>& written,
 bool is_switch(const tree_node* g) { return g->type >= GATE_TRAN_TYPE && g->type <= GATE_RTRANIF1_TYPE; }
 
 // What drives nets besides assignments: the gates' outputs, whose starting
-// x settles unseen, and the switches, which join the nets of their two
+// x settles unseen, the pulls and primitives' initial values, which settle
+// as the run starts, and the switches, which join the nets of their two
 // sides (each net with those it is joined to).
 struct gate_drives {
-  std::unordered_set<tree_node*> driven;
+  std::unordered_set<tree_node*> driven, settling;
   std::unordered_map<tree_node*, std::vector<tree_node*>> joined;
 
   gate_drives() {
@@ -610,7 +611,7 @@ struct gate_drives {
       nets.clear();
       for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) written_nets(TERMINAL_EXPR(t), nets);
       if (!is_switch(g)) {
-        driven.insert(nets.begin(), nets.end());
+        (settles_at_start(g) ? settling : driven).insert(nets.begin(), nets.end());
         continue;
       }
       for (tree_node* n : nets)
@@ -619,10 +620,12 @@ struct gate_drives {
     }
   }
 
-  // Whether nothing but switches drives a net and the nets it is joined
-  // to, so that all of them settle as if undriven.
+  // Whether nothing but switches, pulls and initial values drives a net
+  // and the nets it is joined to, so that all of them settle as the run
+  // starts.
   bool undriven(tree_node* net, const std::unordered_set<tree_node*>& assigned) const {
-    if (!joined.count(net)) return !driven.count(net) && !DECL_SOURCES(net) && !(net->flags & TF_NET_SOURCE);
+    if (!joined.count(net))
+      return !driven.count(net) && (settling.count(net) || (!DECL_SOURCES(net) && !(net->flags & TF_NET_SOURCE)));
     std::vector<tree_node*> todo{net};
     std::unordered_set<tree_node*> seen{net};
     while (!todo.empty()) {
