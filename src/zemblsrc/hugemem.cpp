@@ -27,7 +27,7 @@ constexpr size_t kRegion = size_t(16) << 20;
 // A huge page is made only where this share of its small pages is already
 // in use: parts of some blocks are never written, and a huge page there
 // would only add to the process's memory.
-constexpr size_t kDensePages = kHugePage / kPage * 3 / 4;
+constexpr size_t kDensePages = kHugePage / kPage * 7 / 8;
 
 // At the start of every region; a block's region is found by rounding its
 // address down, so blocks need no header of their own.
