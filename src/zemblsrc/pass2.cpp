@@ -875,16 +875,27 @@ std::unordered_set<std::string_view> instantiated_modules(bool with_library) {
   return instantiated;
 }
 
-// Whether a module makes an instance, or an array of instances, of a name.
-bool has_instance_named(tree_node* module, const std::string& name) {
+// The module of the instance, or array of instances, that a module makes
+// under a name; null where it makes none.
+tree_node* instance_module_named(tree_node* module, const std::string& name) {
   for (tree_node* item = BLOCK_BODY(module); item; item = item->chain) {
-    if (item->code != INSTANCE_NODE || !INSTANCE_NAME(item) || INSTANCE_NAME(item)->code != IDENTIFIER_NODE) continue;
+    if (item->code != INSTANCE_NODE || !INSTANCE_NAME(item) || INSTANCE_NAME(item)->code != IDENTIFIER_NODE ||
+        !INSTANCE_MODULE(item) || INSTANCE_MODULE(item)->code != IDENTIFIER_NODE)
+      continue;
     const std::string_view own = IDENTIFIER_POINTER(INSTANCE_NAME(item));
     if (name == own || ((item->flags & kInstanceArray) && name.size() > own.size() &&
                         name.compare(0, own.size(), own) == 0 && name[own.size()] == '['))
-      return true;
+      return find_definition(INSTANCE_MODULE(item));
   }
-  return false;
+  return nullptr;
+}
+
+// Whether the scope names from the first on lead from a module down
+// through instances only, as a hierarchical name is looked for first.
+bool leads_down(tree_node* module, const std::vector<std::string>& scopes, size_t first) {
+  for (size_t i = first; i < scopes.size() && module; ++i)
+    module = module->code == MODULE_BLOCK ? instance_module_named(module, scopes[i]) : nullptr;
+  return module && module->code == MODULE_BLOCK;
 }
 
 void gather_defparams() {
@@ -914,10 +925,11 @@ void gather_defparams() {
           continue;
         }
         // A path down from its own module, or from a top-level module,
-        // take_defparams follows; one that starts at an instance above
-        // is found only where the design is allocated.
-        if (!d.scopes.empty() && !has_instance_named(m, d.scopes[0]) &&
-            (instantiated.count(d.scopes[0]) || !find_definition(get_identifier(d.scopes[0].c_str()))))
+        // take_defparams follows; one that goes up on the way is found
+        // only where the design is allocated.
+        if (!d.scopes.empty() && !leads_down(m, d.scopes, 0) &&
+            (instantiated.count(d.scopes[0]) ||
+             !leads_down(find_definition(get_identifier(d.scopes[0].c_str())), d.scopes, 1)))
           gLateDefparamNames.insert(d.name);
         gDefparams.push_back(std::move(d));
       }
