@@ -164,14 +164,7 @@ bool joinable(tree_node* e) {
   return e && (e->code == NET_SCALAR_DECL || e->code == NET_VECTOR_DECL) && !(e->flags & TF_NET_SOURCE);
 }
 
-// Whether a defparam of the design may yet change a parameter: until the
-// design is elaborated, a parameter's written value is then not its value.
-bool defparams_in_design() {
-  for (tree_node* list : {gModuleList, gModuleLibvList})
-    for (tree_node* c = list; c; c = c->chain)
-      if (TREE_PURPOSE(c) && MODULE_DEFPARAM_LIST(TREE_PURPOSE(c))) return true;
-  return false;
-}
+bool settled_early(tree_node* param);
 
 // The value of a range bound of numbers and parameters, as elaboration
 // will find it, for joining port connections before parameters have their
@@ -190,7 +183,7 @@ bool early_bound(tree_node* e, tree_node* scope, long* v, int depth = 0) {
       return d && d != e && d->code == PARAM_DECL && early_bound(d, scope, v, depth + 1);
     }
     case PARAM_DECL: {
-      if (DECL_MSB(e) || defparams_in_design()) return false;
+      if (DECL_MSB(e) || !settled_early(e)) return false;
       tree_node* own = DECL_CONTEXT(e) ? DECL_CONTEXT(e) : scope;
       return early_bound(DECL_OVERRIDE(e) ? DECL_OVERRIDE(e) : DECL_VALUE(e), own, v, depth + 1);
     }
@@ -373,6 +366,12 @@ bool join_again(tree_node* port, tree_node* conn, tree_node* instance, tree_node
 
 // Whether the net of a port has drivers inside its module.
 bool driven_inside(tree_node* port) {
+  // A concatenation driven inside in one part is joined in all of them.
+  if (port->code == CONCAT_REF) {
+    for (tree_node* t = TREE_OPERAND(port, 0); t; t = t->chain)
+      if (TREE_PURPOSE(t) && driven_inside(TREE_PURPOSE(t))) return true;
+    return false;
+  }
   if (port->code == BIT_REF || port->code == PART_REF) port = TREE_OPERAND(port, 0);
   return port && is_net_code(port->code) && !(port->flags & TF_NET_SOURCE) && DECL_SOURCES(port);
 }
@@ -697,6 +696,7 @@ std::unordered_multiset<std::string_view> gElaborating;
 bool among_ancestors(tree_node* def) { return gElaborating.count(MODULE_NAME(def)) > 0; }
 
 void elaborate_instances(tree_node* block);
+void take_defparams(tree_node* block);
 
 void instantiate(tree_node* block, tree_node* inst) {
   // A large design is elaborated for long: an interrupt ends it.
@@ -753,6 +753,7 @@ void instantiate(tree_node* block, tree_node* inst) {
     }());
   }
   for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
+  take_defparams(def);
   connect_ports(inst, def, block);
   if (!(def->flags & TF_ALLOCATED)) {
     set_scope(def);
@@ -761,12 +762,9 @@ void instantiate(tree_node* block, tree_node* inst) {
   }
 }
 
-void take_defparams(tree_node* block);
-
 void elaborate_instances(tree_node* block) {
   block->flags |= TF_ALLOCATED;
   const auto on_path = gElaborating.insert(MODULE_NAME(block));
-  if (block->code == MODULE_BLOCK) take_defparams(block);
   for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
     if (item->code != INSTANCE_NODE) continue;
     if (item->flags & kInstanceArray) build_instance_array(block, item);
@@ -782,6 +780,7 @@ void elaborate_top_candidate(tree_node* m) {
     return;
   }
   set_scope(m);
+  take_defparams(m);
   elaborate_instances(m);
   gCurrentScope = pop_scope();
 }
@@ -807,16 +806,19 @@ tree_node* defparam_target(tree_node* target, tree_node* module) {
   return nullptr;
 }
 
+void untake_defparams(tree_node* module, int from);
+
 void apply_defparams(tree_node* module) {
-  for (tree_node* st = MODULE_DEFPARAM_LIST(module); st; st = st->chain) {
+  int position = 0;
+  for (tree_node* st = MODULE_DEFPARAM_LIST(module); st; st = st->chain, ++position) {
     tree_node* target = TREE_OPERAND(st, 0);
     stamp(st);
     tree_node* d = target && target->code == IDENTIFIER_NODE ? defparam_target(target, module) : target;
-    if (d == gErrorMarkNode) return;
+    if (d == gErrorMarkNode) return untake_defparams(module, position + 1);
     // Only parameters have an override.
     if (!d || d->code != PARAM_DECL) {
       error("Parameter '%s' not declared", name_of(target));
-      return;
+      return untake_defparams(module, position + 1);
     }
     DECL_OVERRIDE(d) = bind_names(TREE_OPERAND(st, 1), module);
   }
@@ -827,6 +829,7 @@ void apply_defparams(tree_node* module) {
 struct Defparam {
   tree_node* module;  // the module as read that holds it
   tree_node* statement;
+  int position;  // in the module's list
   std::vector<std::string> scopes;
   tree_node* name;
 };
@@ -835,33 +838,102 @@ std::vector<Defparam> gDefparams;
 // whose parameter they set; a defparam of its own module's parameter by
 // that module's name after a '#'.
 std::unordered_multimap<std::string, const Defparam*> gDefparamsByScope;
+// Names of parameters that a defparam may set in a module copy that
+// take_defparams cannot tell, and parameters that two defparams set: their
+// values are known only once every defparam is applied where its module is
+// allocated.
+std::unordered_set<tree_node*> gLateDefparamNames;
+std::unordered_set<tree_node*> gContestedParams;
+// The parameters each defparam set early, with the overrides they had.
+std::unordered_map<const Defparam*, std::vector<std::pair<tree_node*, tree_node*>>> gTaken;
+
+// A defparam that cannot be applied ends its module's list: those after it
+// in the list give back what they set early.
+void untake_defparams(tree_node* module, int from) {
+  for (auto it = gDefparams.rbegin(); it != gDefparams.rend(); ++it) {
+    if (it->position < from || std::strcmp(MODULE_NAME(it->module), MODULE_NAME(module)) != 0) continue;
+    auto taken = gTaken.find(&*it);
+    if (taken == gTaken.end()) continue;
+    for (auto p = taken->second.rbegin(); p != taken->second.rend(); ++p) DECL_OVERRIDE(p->first) = p->second;
+    gTaken.erase(taken);
+  }
+}
+
+bool settled_early(tree_node* param) {
+  return !gLateDefparamNames.count(DECL_NAME(param)) && !gContestedParams.count(param);
+}
+
+// The modules that some module instantiates: the others are the top-level ones.
+std::unordered_set<std::string_view> instantiated_modules(bool with_library) {
+  std::unordered_set<std::string_view> instantiated;
+  for (tree_node* list : {gModuleList, with_library ? gModuleLibvList : nullptr})
+    for (tree_node* c = list; c; c = c->chain)
+      if (tree_node* m = TREE_PURPOSE(c); m && m->code == MODULE_BLOCK)
+        for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
+          if (item->code == INSTANCE_NODE && INSTANCE_MODULE(item) && INSTANCE_MODULE(item)->code == IDENTIFIER_NODE)
+            instantiated.insert(IDENTIFIER_POINTER(INSTANCE_MODULE(item)));
+  return instantiated;
+}
+
+// The module of the instance, or array of instances, that a module makes
+// under a name; null where it makes none.
+tree_node* instance_module_named(tree_node* module, const std::string& name) {
+  for (tree_node* item = BLOCK_BODY(module); item; item = item->chain) {
+    if (item->code != INSTANCE_NODE || !INSTANCE_NAME(item) || INSTANCE_NAME(item)->code != IDENTIFIER_NODE ||
+        !INSTANCE_MODULE(item) || INSTANCE_MODULE(item)->code != IDENTIFIER_NODE)
+      continue;
+    const std::string_view own = IDENTIFIER_POINTER(INSTANCE_NAME(item));
+    if (name == own || ((item->flags & kInstanceArray) && name.size() > own.size() &&
+                        name.compare(0, own.size(), own) == 0 && name[own.size()] == '['))
+      return find_definition(INSTANCE_MODULE(item));
+  }
+  return nullptr;
+}
+
+// Whether the scope names from the first on lead from a module down
+// through instances only, as a hierarchical name is looked for first.
+bool leads_down(tree_node* module, const std::vector<std::string>& scopes, size_t first) {
+  for (size_t i = first; i < scopes.size() && module; ++i)
+    module = module->code == MODULE_BLOCK ? instance_module_named(module, scopes[i]) : nullptr;
+  return module && module->code == MODULE_BLOCK;
+}
 
 void gather_defparams() {
   gDefparams.clear();
   gDefparamsByScope.clear();
-  // Without arrays of instances, parameter values are needed only once the
-  // design is allocated.
-  if (!any_instance_arrays()) return;
-  for (tree_node* c = gModuleList; c; c = c->chain) {
-    tree_node* m = TREE_PURPOSE(c);
-    if (!m || m->code != MODULE_BLOCK) continue;
-    for (tree_node* st = MODULE_DEFPARAM_LIST(m); st; st = st->chain) {
-      tree_node* target = TREE_OPERAND(st, 0);
-      if (!target) continue;
-      Defparam d{m, st, {}, nullptr};
-      if (target->code == PARAM_DECL) {
-        d.name = DECL_NAME(target);
-      } else if (target->code == IDENTIFIER_NODE) {
-        std::string path = IDENTIFIER_POINTER(target);
-        for (size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
-          d.scopes.push_back(path.substr(0, dot));
-        d.name = get_identifier(path.c_str());
-      } else {
-        continue;
+  gLateDefparamNames.clear();
+  gContestedParams.clear();
+  gTaken.clear();
+  const auto instantiated = instantiated_modules(true);
+  for (tree_node* list : {gModuleList, gModuleLibvList})
+    for (tree_node* c = list; c; c = c->chain) {
+      tree_node* m = TREE_PURPOSE(c);
+      if (!m || m->code != MODULE_BLOCK) continue;
+      int position = 0;
+      for (tree_node* st = MODULE_DEFPARAM_LIST(m); st; st = st->chain, ++position) {
+        tree_node* target = TREE_OPERAND(st, 0);
+        if (!target) continue;
+        Defparam d{m, st, position, {}, nullptr};
+        if (target->code == PARAM_DECL) {
+          d.name = DECL_NAME(target);
+        } else if (target->code == IDENTIFIER_NODE) {
+          std::string path = IDENTIFIER_POINTER(target);
+          for (size_t dot; (dot = path.find('.')) != std::string::npos; path.erase(0, dot + 1))
+            d.scopes.push_back(path.substr(0, dot));
+          d.name = get_identifier(path.c_str());
+        } else {
+          continue;
+        }
+        // A path down from its own module, or from a top-level module,
+        // take_defparams follows; one that goes up on the way is found
+        // only where the design is allocated.
+        if (!d.scopes.empty() && !leads_down(m, d.scopes, 0) &&
+            (instantiated.count(d.scopes[0]) ||
+             !leads_down(find_definition(get_identifier(d.scopes[0].c_str())), d.scopes, 1)))
+          gLateDefparamNames.insert(d.name);
+        gDefparams.push_back(std::move(d));
       }
-      gDefparams.push_back(std::move(d));
     }
-  }
   for (const Defparam& d : gDefparams)
     gDefparamsByScope.emplace(d.scopes.empty() ? "#" + std::string(MODULE_NAME(d.module)) : d.scopes.back(), &d);
 }
@@ -881,9 +953,10 @@ tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scope
 }
 
 // A module copy takes the values that defparams give its parameters before
-// it builds its arrays of instances and gives its parameters to the
-// instances below it: the range of an array may depend on them. The
-// defparams are applied again where their modules are allocated.
+// its ports are connected, it builds its arrays of instances and it gives
+// its parameters to the instances below it: the widths of its ports and
+// the range of an array may depend on them. The defparams are applied
+// again where their modules are allocated.
 void take_defparams(tree_node* block) {
   if (gDefparamsByScope.empty()) return;
   std::vector<const Defparam*> mine;
@@ -894,6 +967,7 @@ void take_defparams(tree_node* block) {
   }
   // In the order the modules list them: a later one of the same parameter wins.
   std::sort(mine.begin(), mine.end());
+  std::unordered_set<tree_node*> set_here;
   for (const Defparam* p : mine) {
     const Defparam& d = *p;
     tree_node* from = nullptr;
@@ -910,8 +984,15 @@ void take_defparams(tree_node* block) {
     }
     if (!from) continue;
     for (tree_node* p = BLOCK_DECLS(block); p; p = p->chain)
-      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name)
-        DECL_OVERRIDE(p) = bind_names(TREE_OPERAND(d.statement, 1), from);
+      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name) {
+        // Which of two defparams of one parameter is applied last is
+        // known only where the design is allocated.
+        if (!set_here.insert(p).second) gContestedParams.insert(p);
+        gTaken[&d].emplace_back(p, DECL_OVERRIDE(p));
+        // A copy: the statement is the module's as read, which each of
+        // its copies binds in its own scope.
+        DECL_OVERRIDE(p) = bind_names(copy_tree_with_stuff(TREE_OPERAND(d.statement, 1), nullptr), from);
+      }
   }
 }
 
@@ -1187,12 +1268,7 @@ void build_hierarchy() {
   // The modules no module instantiates first: a module defined after the
   // module that instantiates it is then elaborated as that instance, with
   // the parameter values the instance gives it.
-  std::unordered_set<std::string_view> instantiated;
-  for (tree_node* c = gModuleList; c; c = c->chain)
-    if (tree_node* m = TREE_PURPOSE(c); m && m->code == MODULE_BLOCK)
-      for (tree_node* item = BLOCK_BODY(m); item; item = item->chain)
-        if (item->code == INSTANCE_NODE && INSTANCE_MODULE(item) && INSTANCE_MODULE(item)->code == IDENTIFIER_NODE)
-          instantiated.insert(IDENTIFIER_POINTER(INSTANCE_MODULE(item)));
+  const auto instantiated = instantiated_modules(false);
   for (tree_node* c = gModuleList; c; c = c->chain)
     if (tree_node* m = TREE_PURPOSE(c); m && m->code == MODULE_BLOCK && !instantiated.count(MODULE_NAME(m)))
       elaborate_top_candidate(m);
