@@ -164,7 +164,7 @@ tree_node* NonblockDelay(tree_node* s) {
   long nbits = 0;
   if (s->flags & TF_ZERO_DELAY) delay = reg_to_time64(eval_(zero_delay_code(), &nbits));
   else if (tree_node* control = TREE_OPERAND(s, 4)) delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
-  Schedule(delay, p, 0);
+  ScheduleUpdate(delay, p);
   if (hooks_on()) advance(s, s, nullptr, 1, 1);
   return advance(s, s->chain, nullptr, 0, 1);
 }
@@ -250,7 +250,7 @@ tree_node* NonblockRepeat(tree_node* s) {
   w.storing = w.left == 0;
   gRepeatWaits[p] = w;
   if (w.storing) {
-    Schedule(TIME64_ZERO, p, 0);
+    ScheduleUpdate(TIME64_ZERO, p);
   } else {
     tree_node* control = TREE_OPERAND(s, 4);
     PrimeEdges(control);
