@@ -43,7 +43,7 @@ TEST_F(DriverTest, MessagesNameFileAndLine) {
   error("e");
   warning("w");
   sorry("n");
-  EXPECT_EQ(client.output, " error: e\nOstrivan: warning: w\nPlinthover: note: n\n");
+  EXPECT_EQ(client.output, "Ostrivan: error: e\nOstrivan: warning: w\nPlinthover: note: n\n");
   client.output.clear();
   gIsInteractive = 1;
   gCommandLevel = 3;
