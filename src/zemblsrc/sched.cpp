@@ -83,18 +83,16 @@ struct TUpdateStep {
 };
 std::map<uint64_t, TUpdateStep> gUpdateSteps;
 
-// Only a disable takes an update off its step before it is due, after it
-// has set the block's time to now: the step is found by its tail.
+// A disable takes an update off its step before it is due.
 void UnlinkUpdate(SCB* s) {
-  auto it = gUpdateSteps.end();
-  if (!s->next)
-    for (it = gUpdateSteps.begin(); it != gUpdateSteps.end() && it->second.tail != s;) ++it;
-  if (it != gUpdateSteps.end()) it->second.tail = Owner(s->prev, &it->second.head);
+  auto it = gUpdateSteps.find(Key(s->time));
+  TUpdateStep& step = it->second;
+  if (step.tail == s) step.tail = Owner(s->prev, &step.head);
   *s->prev = s->next;
   if (s->next) s->next->prev = s->prev;
   s->next = nullptr;
   s->prev = nullptr;
-  if (it != gUpdateSteps.end() && !it->second.head) gUpdateSteps.erase(it);
+  if (!step.head) gUpdateSteps.erase(it);
 }
 
 void Unlink(SCB* s) {
