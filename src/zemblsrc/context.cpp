@@ -143,11 +143,13 @@ void disable_context(context_member* c) {
   // after the enable without calling the task again or copying outputs.
   if (k && k->code == TASK_STMT && !c->fork_branch && static_cast<tree_node*>(c->block)->code == TASK_BLOCK)
     k = k->chain;
-  p->time = gCurrentTime;
+  // A waiting block is found on its list by the time it waits for: it
+  // leaves the list before that time is changed.
   p->resume = 0;
   if (!k) {
     SCB* parent = c->fork_branch ? static_cast<SCB*>(c->block) : nullptr;
     FreeSCB(p);
+    p->time = gCurrentTime;
     if (current && parent && parent->list != FREE_LIST) {
       // The branch ended itself: its parent passes its join when it runs.
       interject_readylist(parent, gReadyList ? gReadyList->pc : nullptr);
@@ -163,6 +165,7 @@ void disable_context(context_member* c) {
     // The current process keeps the statement it is at.
     interject_readylist(p, gReadyList ? gReadyList->pc : nullptr);
   }
+  p->time = gCurrentTime;
   gReadyListLast = last_readylist();
 }
 

@@ -109,39 +109,45 @@ bool HoldsValueInBlock(tree_node* lval) {
   }
 }
 
-tree_node* NonblockDelay(tree_node* s) {
-  SCB* r = gReadyList;
-  if (r->resume) {
-    r->resume = 0;
-    CatchUp(r);
-    tree_node* tmp = static_cast<tree_node*>(r->aux);
-    tree_node* lval = TREE_OPERAND(s, 0);
-    if (tmp) eval_1(tmp);
-    else push_temporary(r->nba_index, lval->width);
-    if (hooks_on()) advance(s, s, eval_top(), 1, 0);
-    if (lval->code == BIT_REF)
-      StoreToEvaluatedBitRef(r->nba_index, lval, s);
-    else if (lval->code == ARRAY_REF)
-      StoreToEvaluatedArrayRef(r->nba_index, lval, s);
-    else if (lval->code == CONCAT_REF && !gConcatIndexes.empty())
-      StoreConcat(r, lval, s);
-    else
-      store(lval, s);
-    free_tmp_decl(tmp);
-    r->aux = nullptr;
-    exit_context(r);
-    return dump_current_process();
-  }
+// The store of a pending non-blocking assignment, run by its own process
+// in the update region of its time step; the process ends with it.
+tree_node* ApplyUpdate(SCB* r, tree_node* s) {
+  r->resume = 0;
+  CatchUp(r);
+  tree_node* tmp = static_cast<tree_node*>(r->aux);
+  tree_node* lval = TREE_OPERAND(s, 0);
+  if (tmp) eval_1(tmp);
+  else push_temporary(r->nba_index, lval->width);
+  if (hooks_on()) advance(s, s, eval_top(), 1, 0);
+  if (lval->code == BIT_REF)
+    StoreToEvaluatedBitRef(r->nba_index, lval, s);
+  else if (lval->code == ARRAY_REF)
+    StoreToEvaluatedArrayRef(r->nba_index, lval, s);
+  else if (lval->code == CONCAT_REF && !gConcatIndexes.empty())
+    StoreConcat(r, lval, s);
+  else
+    store(lval, s);
+  free_tmp_decl(tmp);
+  r->aux = nullptr;
+  exit_context(r);
+  return dump_current_process();
+}
+
+// Makes the process of a non-blocking assignment that r runs or whose
+// event came: it keeps the value, from the right side or from the
+// statement's own temporary, and the target's indexes as they are now.
+SCB* MakeUpdate(SCB* r, tree_node* s, bool held) {
   tree_node* scope = gCurrentScope;
   gCurrentScope = nullptr;
   SCB* p = BuildSCallBack(s, EVENT_LIST);
   gCurrentScope = scope;
   enter_context(p, InnermostBlock(r), nullptr);
   tree_node* lval = TREE_OPERAND(s, 0);
+  if (held) eval(CODE_SLOT(s, 6));
+  else eval_statement_list(s, CODE_SLOT(s, 2));
   if (HoldsValueInBlock(lval)) {
     // The value waits in the block, as a temporary would hold it: cut to
     // the target's width. Nothing reads a temporary but this assignment.
-    eval_statement_list(s, CODE_SLOT(s, 2));
     const group* v = eval_pop();
     const uint32_t mask = top_mask(lval->width);
     p->nba_index = group{v[0].aval & mask, v[0].bval & mask};
@@ -149,7 +155,6 @@ tree_node* NonblockDelay(tree_node* s) {
   } else {
     tree_node* tmp = make_tmp_decl(lval);
     p->aux = tmp;
-    eval_statement_list(s, CODE_SLOT(s, 2));
     store(tmp, s);
   }
   if (lval->code == BIT_REF || lval->code == ARRAY_REF) {
@@ -160,11 +165,18 @@ tree_node* NonblockDelay(tree_node* s) {
     if (!indexes.empty()) gConcatIndexes[p] = std::move(indexes);
     else if (!gConcatIndexes.empty()) gConcatIndexes.erase(p);
   }
+  return p;
+}
+
+tree_node* NonblockDelay(tree_node* s) {
+  SCB* r = gReadyList;
+  if (r->resume) return ApplyUpdate(r, s);
+  SCB* p = MakeUpdate(r, s, false);
   Time64 delay = TIME64_ZERO;
   long nbits = 0;
   if (s->flags & TF_ZERO_DELAY) delay = reg_to_time64(eval_(zero_delay_code(), &nbits));
   else if (tree_node* control = TREE_OPERAND(s, 4)) delay = reg_to_time64(eval_(CODE_SLOT(control, 2), &nbits));
-  Schedule(delay, p, 0);
+  ScheduleUpdate(delay, p);
   if (hooks_on()) advance(s, s, nullptr, 1, 1);
   return advance(s, s->chain, nullptr, 0, 1);
 }
@@ -222,9 +234,14 @@ tree_node* NonblockRepeat(tree_node* s) {
       --w.left;
       return WaitAgain(s);
     }
+    if (!w.storing) {
+      // The last event makes the update of its time step.
+      w.storing = true;
+      ScheduleUpdate(TIME64_ZERO, r);
+      return advance(s, dispatch_pc(NO_LIST));
+    }
     r->resume = 0;
-    // Only a wait on time knows the time it ends at.
-    if (w.storing) CatchUp(r);
+    CatchUp(r);
     ShowHeld(s, w.tmp);
     eval_1(w.tmp);
     if (hooks_on()) advance(s, s, eval_top(), 1, 0);
@@ -250,7 +267,7 @@ tree_node* NonblockRepeat(tree_node* s) {
   w.storing = w.left == 0;
   gRepeatWaits[p] = w;
   if (w.storing) {
-    Schedule(TIME64_ZERO, p, 0);
+    ScheduleUpdate(TIME64_ZERO, p);
   } else {
     tree_node* control = TREE_OPERAND(s, 4);
     PrimeEdges(control);
@@ -314,12 +331,13 @@ tree_node* NonblockEvent(tree_node* s) {
   SCB* r = gReadyList;
   tree_node* control = TREE_OPERAND(s, 4);
   if (r == own && r->resume) {
+    // The event makes the update of its time step, with the value the
+    // statement took when it ran.
     r->resume = 0;
-    eval(CODE_SLOT(s, 6));
-    if (hooks_on()) advance(s, s, eval_top(), 1, 0);
-    store(TREE_OPERAND(s, 0), s);
+    ScheduleUpdate(TIME64_ZERO, MakeUpdate(r, s, true));
     return advance(s, dispatch_pc(WAIT_LIST));
   }
+  if (r->resume) return ApplyUpdate(r, s);
   eval(CODE_SLOT(s, 2));
   store(TREE_OPERAND(s, 5), s);
   PrimeEdges(control);

@@ -74,8 +74,30 @@ void IndexRemove(SCB* s) {
   }
 }
 
+// Non-blocking assignments by the time step they update in, each step's
+// in the order made. They are not on the time list: the processes that
+// wake at a step run before any of its updates, whenever either was made.
+struct TUpdateStep {
+  SCB* head = nullptr;
+  SCB* tail = nullptr;
+};
+std::map<uint64_t, TUpdateStep> gUpdateSteps;
+
+// A disable takes an update off its step before it is due.
+void UnlinkUpdate(SCB* s) {
+  auto it = gUpdateSteps.find(Key(s->time));
+  TUpdateStep& step = it->second;
+  if (step.tail == s) step.tail = Owner(s->prev, &step.head);
+  *s->prev = s->next;
+  if (s->next) s->next->prev = s->prev;
+  s->next = nullptr;
+  s->prev = nullptr;
+  if (!step.head) gUpdateSteps.erase(it);
+}
+
 void Unlink(SCB* s) {
   if (!s->prev) return;
+  if (s->list == UPDATE_LIST) return UnlinkUpdate(s);
   if (s->list == TIME_LIST) IndexRemove(s);
   if (s == gReadyListLast) gReadyListLast = Owner(s->prev, &gReadyList);
   if (s == gNetListLast) gNetListLast = Owner(s->prev, &gNetList);
@@ -174,6 +196,21 @@ void RunDueGates() {
 // Releases the blocks at the head of the time list that are due at t.
 void ReleaseDue(uint64_t t) {
   while (gTimeList && Key(gTimeList->time) == t) Append(&gReadyList, &gReadyListLast, gTimeList, READY_LIST);
+}
+
+// Makes the updates of step t ready, all of them at once: an assignment
+// that a process they wake makes is for the next round of updates.
+bool ReleaseUpdates(uint64_t t) {
+  auto it = gUpdateSteps.begin();
+  if (it == gUpdateSteps.end() || it->first != t) return false;
+  const TUpdateStep step = it->second;
+  gUpdateSteps.erase(it);
+  for (SCB* s = step.head; s; s = s->next) s->list = READY_LIST;
+  SCB** link = gReadyListLast ? &gReadyListLast->next : &gReadyList;
+  *link = step.head;
+  step.head->prev = link;
+  gReadyListLast = step.tail;
+  return true;
 }
 
 // The nets of the net list, in order, updated by the dispatcher itself: as
@@ -283,6 +320,25 @@ void Schedule64(const Time64* when, SCB* scb, int ahead) {
   TimeInsert(scb, ahead != 0);
 }
 
+void ScheduleUpdate(Time64 delay, SCB* scb) {
+  Unlink(scb);
+  scb->time = DelayEnd(delay, scb->pc);
+  scb->resume = 1;
+  scb->list = UPDATE_LIST;
+  TUpdateStep& step = gUpdateSteps[Key(scb->time)];
+  LinkAt(step.tail ? &step.tail->next : &step.head, scb);
+  step.tail = scb;
+}
+
+bool next_process_time(Time64* when) {
+  if (!gTimeList && gUpdateSteps.empty()) return false;
+  if (!gTimeList || (!gUpdateSteps.empty() && gUpdateSteps.begin()->first < Key(gTimeList->time)))
+    *when = Time64{uint32_t(gUpdateSteps.begin()->first >> 32), uint32_t(gUpdateSteps.begin()->first)};
+  else
+    *when = gTimeList->time;
+  return true;
+}
+
 tree_node* WaitOnTime(Time64 delay, tree_node* pc) {
   SCB* s = gReadyList;
   s->pc = pc;
@@ -365,7 +421,7 @@ SCB* DispatchNext() {
     if (gReadyList) return Running(gReadyList);
     NetsToReady();
     if (gReadyList) return Running(gReadyList);
-    if (!gTimeList) {
+    if (!gTimeList && gUpdateSteps.empty()) {
       Time64 gate;
       if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate)) {
         if (Key(gate) != Key(gCurrentTime) && LeavingTimeZero()) continue;
@@ -379,22 +435,31 @@ SCB* DispatchNext() {
     ReleaseDue(now);
     if (gReadyList) return Running(gReadyList);
     if (gNetList || GateDueNow()) continue;
+    // Nothing else is left of this step but its updates and monitors.
+    if (ReleaseUpdates(now)) return Running(gReadyList);
     if (gSchedHooks.check_idle_strobes) gSchedHooks.check_idle_strobes();
     if (gReadyList) return Running(gReadyList);
     ReleaseDue(now);
     if (gReadyList) return Running(gReadyList);
     if (gNetList || GateDueNow()) continue;
+    if (ReleaseUpdates(now)) return Running(gReadyList);
     if (gSchedHooks.check_final_strobes) gSchedHooks.check_final_strobes();
     if (gReadyList) _Assert(__FILE__, __LINE__);
-    if (!gTimeList) continue;  // the strobes ended every waiting process
+    Time64 next;
+    if (!next_process_time(&next)) continue;  // the strobes ended every waiting process
     if (LeavingTimeZero()) continue;
     Time64 gate;
-    if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate) && time64_compare(gate, gTimeList->time) < 0) {
+    if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate) && time64_compare(gate, next) < 0) {
       set_simulation_time(&gate);
       continue;
     }
+    // A step of updates alone starts with the gate events due at it.
+    if (!gTimeList || !(gTimeList->time == next)) {
+      set_simulation_time(&next);
+      continue;
+    }
     // The released processes set the simulation time themselves.
-    ReleaseDue(Key(gTimeList->time));
+    ReleaseDue(Key(next));
     return gReadyList;
   }
 }
@@ -472,6 +537,7 @@ void init_sched() {
   gBlockRuns.FreeAll();
   gTimeIndex.clear();
   gLastEntryValid = false;
+  gUpdateSteps.clear();
   gReadyList = gReadyListLast = gEventList = gTimeList = gNetList = gNetListLast = gFreeList = nullptr;
   gFinishScb = nullptr;
   gTimeEndWarned = false;

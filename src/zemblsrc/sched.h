@@ -20,6 +20,7 @@ enum which_list : int {
   TIME_LIST = 4,   // by wake-up time
   NET_LIST = 5,    // nets waiting for a zero-delay update
   FREE_LIST = 6,   // finished blocks kept for reuse
+  UPDATE_LIST = 7, // non-blocking assignments waiting for their time step's update region
 };
 
 struct SCB {
@@ -80,6 +81,12 @@ tree_node* WaitOnTime(Time64 delay, tree_node* pc);
 Time64 DelayEnd(const Time64& delay, tree_node* where);
 void Schedule(Time64 delay, SCB* scb, int ahead);
 void Schedule64(const Time64* when, SCB* scb, int ahead);
+// Puts a non-blocking assignment's process in the update region of the
+// time step a delay from now: it stores after every other event of that
+// step, in the order such assignments were made, before the monitors.
+void ScheduleUpdate(Time64 delay, SCB* scb);
+// The earliest time a process or an update waits for (false when none does).
+bool next_process_time(Time64* when);
 SCB* dispatcher(which_list list);
 tree_node* dispatch_pc(which_list list);
 tree_node* suspend_current_process();

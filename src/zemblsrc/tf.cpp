@@ -554,16 +554,16 @@ int tf_getnextlongtime(int* low, int* high) {
     if (high) *high = int(gCurrentTime.high);
     return 2;
   }
-  Time64 gate{};
+  Time64 gate{}, next{};
   const bool haveGate = gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate);
-  const bool haveTime = gTimeList != nullptr;
+  const bool haveTime = next_process_time(&next);
   if (!haveGate && !haveTime) {
     if (low) *low = 0;
     if (high) *high = 0;
     return 1;
   }
-  Time64 t = haveGate ? gate : gTimeList->time;
-  if (haveGate && haveTime && time64_compare(gTimeList->time, gate) < 0) t = gTimeList->time;
+  Time64 t = haveGate ? gate : next;
+  if (haveGate && haveTime && time64_compare(next, gate) < 0) t = next;
   if (low) *low = int(t.low);
   if (high) *high = int(t.high);
   return 0;

@@ -155,7 +155,7 @@ void verror(const char* file, long line, const char* fmt, va_list ap) {
   TText text;
   if (gIsInteractive) text << "C" << long(gCommandLevel) << ":  error: ";
   else if (file) placed(text, file, line, " error: ");
-  else text << " error: ";
+  else text << "Ostrivan: error: ";
   const size_t at = text.size();
   text.Format(fmt, ap);
   GetZemblClient()->Error(file ? file : "", line, gErrorCount == 100 ? "Maximum error count exceeded" : text.c_str() + at);

@@ -43,7 +43,7 @@ TEST_F(DriverTest, MessagesNameFileAndLine) {
   error("e");
   warning("w");
   sorry("n");
-  EXPECT_EQ(client.output, " error: e\nOstrivan: warning: w\nPlinthover: note: n\n");
+  EXPECT_EQ(client.output, "Ostrivan: error: e\nOstrivan: warning: w\nPlinthover: note: n\n");
   client.output.clear();
   gIsInteractive = 1;
   gCommandLevel = 3;
@@ -271,7 +271,7 @@ TEST_F(DrelTest, ADelayPastTheLastTimeEndsThere) {
                "specify\n(a *> y) = 10;\nendspecify\n",
        "g 0 18446744073709551611\nh 1 18446744073709551615\n", 12},
       {"nba", "reg r;\ninitial begin #18446744073709551612 r = 0;\nr <= #10 1;\n"
-              "#2 $display(\"c %b %0d\", r, $time);\n#1 $display(\"d %b %0d\", r, $time); end\n",
+              "#2 $display(\"c %b %0d\", r, $time);\n#1 $strobe(\"d %b %0d\", r, $time); end\n",
        "c 0 18446744073709551614\nd 1 18446744073709551615\n", 4},
       {"gate", "reg a;\nbuf #18446744073709551610 g (y, a);\ninitial begin a = 0; #10 a = 1; end\n"
                "initial begin wait (y === 1) $display(\"e %b %0d\", y, $time); end\n",

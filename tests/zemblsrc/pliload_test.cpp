@@ -101,7 +101,9 @@ TEST_F(UserPli, DrelcmdLoadsTheApplicationNamedOnItsCommandLine) {
     if (c.status == 0) {
       EXPECT_EQ(DesignLines(out), c.printed) << c.load << "\n" << out;
     } else {
-      EXPECT_NE(out.find("Cannot load the PLI application"), std::string::npos) << c.load << "\n" << out;
+      // Named as the engine's other messages without a file are.
+      EXPECT_NE(out.find("\nOstrivan: error: Cannot load the PLI application '"), std::string::npos)
+          << c.load << "\n" << out;
       EXPECT_EQ(out.find("greet sum"), std::string::npos) << "nothing runs without the application\n" << out;
     }
   }

@@ -326,8 +326,10 @@ TEST(SpecifyRun, PathDelaysAgreeWithIcarus) {
   if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
   // paths: one and two paths into a gate, rise/fall/turn-off and six
   // values, full paths to a vector of gates, gate delays longer and shorter
-  // than the path, a primitive with specify parameters; inout: a pad.
-  for (const char* name : {"paths.v", "inout.v"}) {
+  // than the path, a primitive with specify parameters; inout: a pad;
+  // netlist: a synthesised counter of cells with paths around a
+  // sequential UDP, under escaped instance and net names.
+  for (const char* name : {"paths.v", "inout.v", "netlist.v"}) {
     kvtest::TTempDir dir;
     ASSERT_EQ(
         kv::RunProcess({"iverilog", "-g1995", "-gspecify", "-o", dir.File("p.vvp"), Fixture(name)}, 120000).exitCode,
