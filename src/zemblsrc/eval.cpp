@@ -515,6 +515,16 @@ logical_value term_changed(const tree_node* t, const group* v) {
   return primed && same ? ZERO : ONE;
 }
 
+// A term that names one variable, net or event, here or by a hierarchical
+// name, is woken only by its own change (a named event, which has no value,
+// by each trigger): comparing values would only cost time, and would never
+// see an event's trigger.
+bool names_one_object(const tree_node* e) {
+  if (!e) return true;
+  return TREE_CODE_CLASS(e->code) == 'd' || e->code == IDENTIFIER_NODE || e->code == HIERARCHICAL_REF ||
+         e->code == SHADOW_REF;
+}
+
 void eval_edge(tree_node* t) {
   group* v = eval_pop();
   logical_value r = ONE;
@@ -523,8 +533,7 @@ void eval_edge(tree_node* t) {
     const int old = int(EDGE_LAST_VALUE(t));
     EDGE_LAST_VALUE(t) = now;
     r = edge_step(t->code == NEGEDGE_EXPR, old, now) ? ONE : ZERO;
-  } else if (!TREE_OPERAND(t, 0) || TREE_OPERAND(t, 0)->code != EVENT_DECL) {
-    // A named event has no value: each trigger is its change.
+  } else if (!names_one_object(TREE_OPERAND(t, 0))) {
     r = term_changed(t, v);
   }
   scalar_result(v, r, t->width);
