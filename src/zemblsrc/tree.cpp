@@ -113,8 +113,20 @@ int class_fixed(char c) {
   }
 }
 
-// Fixed words of each class, operand slots aside.
-int class_words(char c) { return c == 's' ? kStmtFixed : class_fixed(c); }
+// Where a code's operand slots start (see kDeclHeadWords).
+int code_fixed(int code) {
+  const char c = gTreeCodeType[code][0];
+  if (c == 'd' && gTreeCodeLength[code] <= kDeclOperandArea) return kDeclHeadWords;
+  return class_fixed(c);
+}
+
+// The bytes of a node of the code that has all its class's words.
+long full_size(int code) {
+  const char c = gTreeCodeType[code][0];
+  long words = c == 's' ? kStmtFixed + gTreeCodeLength[code] : code_fixed(code) + gTreeCodeLength[code];
+  if (c == 'd') words = std::max(words, long(kDeclFixed));
+  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * words;
+}
 
 
 // A declaration starts a cache line: its code, width, storage, a value of
@@ -184,9 +196,9 @@ struct CodeTables {
   CodeTables() {
     for (int i = 0; i < 144; ++i) {
       const char c = gTreeCodeType[i][0];
-      gTreeCodeFixed[i] = uint8_t(class_fixed(c));
+      gTreeCodeFixed[i] = uint8_t(code_fixed(i));
       NodeShape& n = gNodeShapes[i];
-      n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(c) + gTreeCodeLength[i]);
+      n.size = full_size(i);
       if (i == BLOCK_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kBlockDeclWords;
       switch (c) {
         case 's': n.pool = &gStatementPool; break;
@@ -223,6 +235,23 @@ obstack* permanent_obstack() { return &gPermanentObstack; }
 
 long node_size(int code) { return gNodeShapes[code].size; }
 
+namespace {
+// A record shorter than its code's full one ends in words a reader of the
+// class might still take for its own: in the sanitizer build they are
+// allocated and kept out of reach.
+tree_node* alloc_record(obstack* pool, long size, int code) {
+#if defined(KV_ASAN)
+  const long full = full_size(code);
+  auto* t = static_cast<char*>(obstack_alloc(pool, std::max(full, size)));
+  if (full > size) ASAN_POISON_MEMORY_REGION(t + size, size_t(full - size));
+  return reinterpret_cast<tree_node*>(t);
+#else
+  (void)code;
+  return static_cast<tree_node*>(obstack_alloc(pool, size));
+#endif
+}
+}  // namespace
+
 tree_node* make_node(tree_code code) {
   const NodeShape& shape = gNodeShapes[code];
   ++num_nodes;
@@ -233,16 +262,7 @@ tree_node* make_node(tree_code code) {
     pool = line_pool(pool);
     line_align(pool);
   }
-#if defined(KV_ASAN)
-  // A record shorter than its class's ends in words a reader of the class
-  // might still take for its own: they are kept out of reach.
-  const long full = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(TREE_CODE_CLASS(code)) +
-                                                                           gTreeCodeLength[code]);
-  auto* t = static_cast<tree_node*>(obstack_alloc(pool, std::max(full, shape.size)));
-  if (full > shape.size) ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + shape.size, size_t(full - shape.size));
-#else
-  auto* t = static_cast<tree_node*>(obstack_alloc(pool, shape.size));
-#endif
+  auto* t = alloc_record(pool, shape.size, code);
   gTreeNodeMemoryHistogram[code] += int(shape.size);
   std::memset(static_cast<void*>(t), 0, size_t(shape.size));
   t->code = code;
@@ -255,7 +275,43 @@ tree_node* make_node(tree_code code) {
   return t;
 }
 
+namespace {
+// The first size bytes of a copy of the node, which has its code's full
+// record: in the sanitizer build its missing end is out of reach.
+tree_node* copy_short(const tree_node* node, long size) {
+  auto* t = alloc_record(gCurrentObstack, size, node->code);
+  std::memcpy(static_cast<void*>(t), node, size_t(size));
+  ++gTreeNodeHistogram[node->code];
+  gTreeNodeMemoryHistogram[node->code] += int(size);
+  t->chain = nullptr;
+  return t;
+}
+
+constexpr long kScalarSourceSize = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kScalarSourceWords;
+bool is_scalar_source(const tree_node* node) {
+  return node->code == NET_SCALAR_DECL && (node->flags & TF_NET_SOURCE);
+}
+}  // namespace
+
+long record_size(const tree_node* node) {
+  return is_scalar_source(node) ? kScalarSourceSize : node_size(node->code);
+}
+
+tree_node* copy_net_for_driver(tree_node* net) {
+  if (net->code != NET_SCALAR_DECL) {
+    tree_node* s = copy_node(net);
+    s->flags |= TF_NET_SOURCE;
+    return s;
+  }
+  // Not aligned to a line as the nets are: the copy is written where its
+  // gate's output is, and a netlist makes one for every gate output.
+  tree_node* s = copy_short(net, kScalarSourceSize);
+  s->flags |= TF_NET_SOURCE;
+  return s;
+}
+
 tree_node* copy_node(tree_node* node) {
+  if (is_scalar_source(node)) return copy_net_for_driver(node);
   const long size = node_size(node->code);
   obstack* pool = gCurrentObstack;
   const uint8_t how = gNodeShapes[node->code].how;
@@ -273,20 +329,7 @@ tree_node* copy_node(tree_node* node) {
 }
 
 tree_node* copy_pair_cell(tree_node* cell) {
-  const long size = long(sizeof(tree_node)) + 2 * long(sizeof(tree_word));
-#if defined(KV_ASAN)
-  // Its third item is out of reach, as the end of a short record is.
-  const long full = node_size(TREE_LIST);
-  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, full));
-  ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + size, size_t(full - size));
-#else
-  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, size));
-#endif
-  std::memcpy(static_cast<void*>(t), cell, size_t(size));
-  ++gTreeNodeHistogram[TREE_LIST];
-  gTreeNodeMemoryHistogram[TREE_LIST] += int(size);
-  t->chain = nullptr;
-  return t;
+  return copy_short(cell, long(sizeof(tree_node)) + 2 * long(sizeof(tree_word)));
 }
 
 namespace {
