@@ -144,7 +144,8 @@ void redirect_port(tree_node* port, tree_node* decl) {
 }
 
 tree_node* make_net_source(tree_node* net) {
-  tree_node* s = copy_net_for_driver(net);
+  tree_node* s = copy_node(net);
+  s->flags |= TF_NET_SOURCE;
   s->flags &= ~(TF_PORT_INPUT | TF_PORT_OUTPUT | TF_DIRECT_CONNECT | TF_COLLAPSED);
   TREE_FILE(s) = GetZemblClient()->InputFileName();
   TREE_LINE(s) = gLineNo;

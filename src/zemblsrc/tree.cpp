@@ -200,6 +200,7 @@ struct CodeTables {
       NodeShape& n = gNodeShapes[i];
       n.size = full_size(i);
       if (i == BLOCK_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kBlockDeclWords;
+      if (i == NET_SCALAR_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kScalarNetWords;
       switch (c) {
         case 's': n.pool = &gStatementPool; break;
         case 'b': case 'd': case 'g': n.pool = &gPermanentPool; break;
@@ -220,7 +221,9 @@ struct CodeTables {
       // A declaration starts a cache line, and so does a gate (see line_align).
       // An instance's name in its parent is only looked up while compiling:
       // the padding would cost a netlist a line for each of its cells.
-      if ((c == 'd' && i != BLOCK_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
+      // Nor is a scalar net: a netlist has several for every cell, whose
+      // padding would take more than their short records save.
+      if ((c == 'd' && i != BLOCK_DECL && i != NET_SCALAR_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
       if (c == 's') n.how |= kScoped | kStatement;
@@ -276,42 +279,19 @@ tree_node* make_node(tree_code code) {
 }
 
 namespace {
-// The first size bytes of a copy of the node, which has its code's full
-// record: in the sanitizer build its missing end is out of reach.
-tree_node* copy_short(const tree_node* node, long size) {
-  auto* t = alloc_record(gCurrentObstack, size, node->code);
+// The first size bytes of a copy of the node, in the pool: in the sanitizer
+// build the rest of its code's full record is out of reach.
+tree_node* copy_short(obstack* pool, const tree_node* node, long size) {
+  auto* t = alloc_record(pool, size, node->code);
   std::memcpy(static_cast<void*>(t), node, size_t(size));
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);
   t->chain = nullptr;
   return t;
 }
-
-constexpr long kScalarSourceSize = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kScalarSourceWords;
-bool is_scalar_source(const tree_node* node) {
-  return node->code == NET_SCALAR_DECL && (node->flags & TF_NET_SOURCE);
-}
 }  // namespace
 
-long record_size(const tree_node* node) {
-  return is_scalar_source(node) ? kScalarSourceSize : node_size(node->code);
-}
-
-tree_node* copy_net_for_driver(tree_node* net) {
-  if (net->code != NET_SCALAR_DECL) {
-    tree_node* s = copy_node(net);
-    s->flags |= TF_NET_SOURCE;
-    return s;
-  }
-  // Not aligned to a line as the nets are: the copy is written where its
-  // gate's output is, and a netlist makes one for every gate output.
-  tree_node* s = copy_short(net, kScalarSourceSize);
-  s->flags |= TF_NET_SOURCE;
-  return s;
-}
-
 tree_node* copy_node(tree_node* node) {
-  if (is_scalar_source(node)) return copy_net_for_driver(node);
   const long size = node_size(node->code);
   obstack* pool = gCurrentObstack;
   const uint8_t how = gNodeShapes[node->code].how;
@@ -321,15 +301,11 @@ tree_node* copy_node(tree_node* node) {
   } else if ((how & kStatement) && pool == &gPermanentObstack) {
     pool = &gStatementObstack;
   }
-  auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
-  ++gTreeNodeHistogram[node->code];
-  gTreeNodeMemoryHistogram[node->code] += int(size);
-  t->chain = nullptr;
-  return t;
+  return copy_short(pool, node, size);
 }
 
 tree_node* copy_pair_cell(tree_node* cell) {
-  return copy_short(cell, long(sizeof(tree_node)) + 2 * long(sizeof(tree_word)));
+  return copy_short(gCurrentObstack, cell, long(sizeof(tree_node)) + 2 * long(sizeof(tree_word)));
 }
 
 namespace {

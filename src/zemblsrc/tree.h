@@ -157,9 +157,10 @@ inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 19).node; }
 // delay and sources, then the bound values that selects read and the
 // range as written.
 //
-// A scalar net's driver copy (a netlist has one for every gate output)
-// ends after the operands: it has no range (kScalarSourceWords).
-constexpr int kScalarSourceWords = kDeclHeadWords + kDeclOperandArea;
+// A scalar net and its drivers' copies of it (a netlist has them for every
+// wire, port and gate output of every cell) end after the operands: they
+// have no range.
+constexpr int kScalarNetWords = kDeclHeadWords + kDeclOperandArea;
 //
 // An instance's name in its parent (BLOCK_DECL), of which a netlist has one
 // for every cell, ends after its stamp: it has no value, range or sources.
@@ -242,11 +243,6 @@ tree_node* copy_node(tree_node* node);
 // A copy of a list cell that keeps only its two items, for a list that no
 // one copies again nor gives a third item: the port list of a module copy.
 tree_node* copy_pair_cell(tree_node* cell);
-// A copy of a net for one of its drivers: a scalar net's is the short
-// record of kScalarSourceWords.
-tree_node* copy_net_for_driver(tree_node* net);
-// The bytes a copy of the node takes.
-long record_size(const tree_node* node);
 tree_node* build_nt(tree_code code, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
                     tree_node* d = nullptr, tree_node* e = nullptr, tree_node* f = nullptr);
 tree_node* build(tree_code code, int type, tree_node* a = nullptr, tree_node* b = nullptr, tree_node* c = nullptr,
