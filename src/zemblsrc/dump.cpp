@@ -132,7 +132,7 @@ class Dumper {
         s += " of " + std::string(gTreeCodeName[TREE_SLOT(d, 0).i]);
         s += " [" + sexpr(TREE_OPERAND(d, 1)) + ":" + sexpr(TREE_OPERAND(d, 2)) + "]";
       }
-      if (d->code != BLOCK_DECL && (DECL_MSB(d) || DECL_LSB(d))) s += " [" + sexpr(DECL_MSB(d)) + ":" + sexpr(DECL_LSB(d)) + "]";
+      if (d->code != BLOCK_DECL && d->code != NET_SCALAR_DECL && (DECL_MSB(d) || DECL_LSB(d))) s += " [" + sexpr(DECL_MSB(d)) + ":" + sexpr(DECL_LSB(d)) + "]";
       if (d->code == PARAM_DECL || d->code == SPECPARAM_DECL) s += " = " + sexpr(DECL_VALUE(d));
       if (is_net_code(d->code) && DECL_DELAY(d)) s += " #" + sexpr(DECL_DELAY(d));
       if (d->code == BLOCK_DECL && DECL_REDIRECT(d)) s += " -> " + sexpr(DECL_REDIRECT(d));

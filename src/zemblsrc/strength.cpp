@@ -26,10 +26,8 @@ pending_strength gDriveStrength;
 
 namespace {
 
-// The last fixed word of a declaration, which nothing else uses: a
-// source's own drive (kHasDrive with the two levels) and, on a net, the
-// mark that a source of it has one.
-inline uintptr_t& DECL_DRIVE(tree_node* t) { return TREE_WORD(t, 16).u; }
+// DECL_DRIVE: a source's own drive (kHasDrive with the two levels) and,
+// on a net, the mark that a source of it has one.
 constexpr uintptr_t kHasDrive = 0x100;
 constexpr uintptr_t kStrengthNet = 0x200;
 // A source that stands for `unconnected_drive's pull: it drives this

@@ -113,8 +113,20 @@ int class_fixed(char c) {
   }
 }
 
-// Fixed words of each class, operand slots aside.
-int class_words(char c) { return c == 's' ? kStmtFixed : class_fixed(c); }
+// Where a code's operand slots start (see kDeclHeadWords).
+int code_fixed(int code) {
+  const char c = gTreeCodeType[code][0];
+  if (c == 'd' && gTreeCodeLength[code] <= kDeclOperandArea) return kDeclHeadWords;
+  return class_fixed(c);
+}
+
+// The bytes of a node of the code that has all its class's words.
+long full_size(int code) {
+  const char c = gTreeCodeType[code][0];
+  long words = c == 's' ? kStmtFixed + gTreeCodeLength[code] : code_fixed(code) + gTreeCodeLength[code];
+  if (c == 'd') words = std::max(words, long(kDeclFixed));
+  return long(sizeof(tree_node)) + long(sizeof(tree_word)) * words;
+}
 
 
 // A declaration starts a cache line: its code, width, storage, a value of
@@ -184,10 +196,11 @@ struct CodeTables {
   CodeTables() {
     for (int i = 0; i < 144; ++i) {
       const char c = gTreeCodeType[i][0];
-      gTreeCodeFixed[i] = uint8_t(class_fixed(c));
+      gTreeCodeFixed[i] = uint8_t(code_fixed(i));
       NodeShape& n = gNodeShapes[i];
-      n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(c) + gTreeCodeLength[i]);
+      n.size = full_size(i);
       if (i == BLOCK_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kBlockDeclWords;
+      if (i == NET_SCALAR_DECL) n.size = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kScalarNetWords;
       switch (c) {
         case 's': n.pool = &gStatementPool; break;
         case 'b': case 'd': case 'g': n.pool = &gPermanentPool; break;
@@ -208,7 +221,9 @@ struct CodeTables {
       // A declaration starts a cache line, and so does a gate (see line_align).
       // An instance's name in its parent is only looked up while compiling:
       // the padding would cost a netlist a line for each of its cells.
-      if ((c == 'd' && i != BLOCK_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
+      // Nor is a scalar net: a netlist has several for every cell, whose
+      // padding would take more than their short records save.
+      if ((c == 'd' && i != BLOCK_DECL && i != NET_SCALAR_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
       if (c == 's') n.how |= kScoped | kStatement;
@@ -223,6 +238,23 @@ obstack* permanent_obstack() { return &gPermanentObstack; }
 
 long node_size(int code) { return gNodeShapes[code].size; }
 
+namespace {
+// A record shorter than its code's full one ends in words a reader of the
+// class might still take for its own: in the sanitizer build they are
+// allocated and kept out of reach.
+tree_node* alloc_record(obstack* pool, long size, int code) {
+#if defined(KV_ASAN)
+  const long full = full_size(code);
+  auto* t = static_cast<char*>(obstack_alloc(pool, std::max(full, size)));
+  if (full > size) ASAN_POISON_MEMORY_REGION(t + size, size_t(full - size));
+  return reinterpret_cast<tree_node*>(t);
+#else
+  (void)code;
+  return static_cast<tree_node*>(obstack_alloc(pool, size));
+#endif
+}
+}  // namespace
+
 tree_node* make_node(tree_code code) {
   const NodeShape& shape = gNodeShapes[code];
   ++num_nodes;
@@ -233,16 +265,7 @@ tree_node* make_node(tree_code code) {
     pool = line_pool(pool);
     line_align(pool);
   }
-#if defined(KV_ASAN)
-  // A record shorter than its class's ends in words a reader of the class
-  // might still take for its own: they are kept out of reach.
-  const long full = long(sizeof(tree_node)) + long(sizeof(tree_word)) * (class_words(TREE_CODE_CLASS(code)) +
-                                                                           gTreeCodeLength[code]);
-  auto* t = static_cast<tree_node*>(obstack_alloc(pool, std::max(full, shape.size)));
-  if (full > shape.size) ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + shape.size, size_t(full - shape.size));
-#else
-  auto* t = static_cast<tree_node*>(obstack_alloc(pool, shape.size));
-#endif
+  auto* t = alloc_record(pool, shape.size, code);
   gTreeNodeMemoryHistogram[code] += int(shape.size);
   std::memset(static_cast<void*>(t), 0, size_t(shape.size));
   t->code = code;
@@ -255,6 +278,19 @@ tree_node* make_node(tree_code code) {
   return t;
 }
 
+namespace {
+// The first size bytes of a copy of the node, in the pool: in the sanitizer
+// build the rest of its code's full record is out of reach.
+tree_node* copy_short(obstack* pool, const tree_node* node, long size) {
+  auto* t = alloc_record(pool, size, node->code);
+  std::memcpy(static_cast<void*>(t), node, size_t(size));
+  ++gTreeNodeHistogram[node->code];
+  gTreeNodeMemoryHistogram[node->code] += int(size);
+  t->chain = nullptr;
+  return t;
+}
+}  // namespace
+
 tree_node* copy_node(tree_node* node) {
   const long size = node_size(node->code);
   obstack* pool = gCurrentObstack;
@@ -265,28 +301,11 @@ tree_node* copy_node(tree_node* node) {
   } else if ((how & kStatement) && pool == &gPermanentObstack) {
     pool = &gStatementObstack;
   }
-  auto* t = static_cast<tree_node*>(obstack_copy(pool, node, size));
-  ++gTreeNodeHistogram[node->code];
-  gTreeNodeMemoryHistogram[node->code] += int(size);
-  t->chain = nullptr;
-  return t;
+  return copy_short(pool, node, size);
 }
 
 tree_node* copy_pair_cell(tree_node* cell) {
-  const long size = long(sizeof(tree_node)) + 2 * long(sizeof(tree_word));
-#if defined(KV_ASAN)
-  // Its third item is out of reach, as the end of a short record is.
-  const long full = node_size(TREE_LIST);
-  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, full));
-  ASAN_POISON_MEMORY_REGION(reinterpret_cast<char*>(t) + size, size_t(full - size));
-#else
-  auto* t = static_cast<tree_node*>(obstack_alloc(gCurrentObstack, size));
-#endif
-  std::memcpy(static_cast<void*>(t), cell, size_t(size));
-  ++gTreeNodeHistogram[TREE_LIST];
-  gTreeNodeMemoryHistogram[TREE_LIST] += int(size);
-  t->chain = nullptr;
-  return t;
+  return copy_short(gCurrentObstack, cell, long(sizeof(tree_node)) + 2 * long(sizeof(tree_word)));
 }
 
 namespace {

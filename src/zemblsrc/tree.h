@@ -89,7 +89,12 @@ static_assert(sizeof(tree_node) == 24, "node header layout");
 
 // Words of the fixed part of each class, before the operand slots.
 constexpr int kBlockFixed = 2 + 9;   // file, line, 9 words
-constexpr int kDeclFixed = 2 + 15;   // file, line, 15 words
+// A declaration's operands follow its first 13 words, before its range,
+// so that a scalar net's driver copy, which has no range, ends with them;
+// a declaration of more than three operands keeps them after its range.
+constexpr int kDeclHeadWords = 13;
+constexpr int kDeclOperandArea = 3;
+constexpr int kDeclFixed = kDeclHeadWords + kDeclOperandArea + 4;
 constexpr int kGateFixed = 19;
 constexpr int kStmtFixed = 3;        // file, line, scope (after the operands)
 
@@ -137,19 +142,25 @@ inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 // Fixed words of declarations.
 inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 6).node; }
 inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 8).node; }
-inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 11).i; }
-inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 12).i; }
-inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 13).node; }
-inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 14).node; }
+inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 16).i; }
+inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 17).i; }
+inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 18).node; }
+inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 19).node; }
 // What a store touches shares the node's first cache line with its code
 // and width: the storage, a value of one group kept in the node itself, the
 // head of the event list, when (in ticks) the last store came and the
 // statement, declaration, gate or task that made it (whose stamp is the
 // store's position), and in the low flag bits the value's summary (0, 1,
 // x or z). The second line holds the tail that waits thread markers at,
-// what names the declaration (its scope, redirection, name and stamp) and
-// the bound values that selects read; the third the range as written, what
-// a merged port's net stands for, the drive and a net's sources.
+// what names the declaration (its scope, redirection, name and stamp),
+// what a merged port's net stands for and the drive; the third a net's
+// delay and sources, then the bound values that selects read and the
+// range as written.
+//
+// A scalar net and its drivers' copies of it (a netlist has them for every
+// wire, port and gate output of every cell) end after the operands: they
+// have no range.
+constexpr int kScalarNetWords = kDeclHeadWords + kDeclOperandArea;
 //
 // An instance's name in its parent (BLOCK_DECL), of which a netlist has one
 // for every cell, ends after its stamp: it has no value, range or sources.
@@ -167,9 +178,11 @@ inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
 // On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
 // watchers and drivers. On a driver made for such a port's net (which
 // drives that net, its chain): the port's net.
-inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 15).node; }
+inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 11).node; }
 // The net that stands for a declaration: itself, or for a collapsed
 // port's net the net it was merged into.
+// The strength a net's driver drives with, and what the net pulls to.
+inline uintptr_t& DECL_DRIVE(tree_node* t) { return TREE_WORD(t, 12).u; }
 inline tree_node* net_root(tree_node* t) { return (t->flags & TF_COLLAPSED) ? DECL_COLLAPSED(t) : t; }
 inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 5).marker; }
 inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 1).u; }

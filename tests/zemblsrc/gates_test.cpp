@@ -13,6 +13,10 @@
 #include "zemblsrc/sched.h"
 #include "zemblsrc/udp.h"
 
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 using namespace zembl;
 
 namespace {
@@ -512,6 +516,55 @@ TEST_F(GateTest, BitSelectOutputsDriveTheirOwnSourceOfTheVector) {
   }
   ASSERT_EQ(sources.size(), 3u);
   EXPECT_NE(sources[1], sources[2]) << "each output has a source of its own";
+}
+
+// A netlist makes a driver copy for every gate output: a scalar one, as
+// its net, is a record that ends after the net's sources, whatever module
+// copy makes it, and no range word of it is there to read; a vector's copy
+// (a bit select output) keeps its range.
+TEST_F(GateTest, ScalarOutputsDriveThroughShortCopies) {
+  Source("module cell(y, a); output y; input a; not (y, a); endmodule\n"
+         "module m; wire [3:0] w; wire a, b, y; and g(y, a, b); buf h(w[1], a); cell c(b, y); endmodule\n");
+  ASSERT_EQ(prog_parse(), 0);
+  build_hierarchy();
+  BuildHierarchyForTopLevel();
+  ASSERT_TRUE(client.errors.empty()) << client.errors[0].text;
+  const long short_size = long(sizeof(tree_node)) + 8 * kScalarNetWords;
+  EXPECT_EQ(node_size(NET_SCALAR_DECL), short_size);
+  std::vector<tree_node*> scalar;
+  tree_node* vector = nullptr;
+  auto collect = [&](tree_node* b) {
+    for (tree_node* g = BLOCK_BODY(b); g; g = g->chain) {
+      if (g->code != GATE_INSTANCE) continue;
+      tree_node* e = TERMINAL_EXPR(GATE_OUTPUTS(g));
+      if (e->code == BIT_REF) vector = TREE_OPERAND(e, 0);
+      else scalar.push_back(e);
+    }
+  };
+  collect(gTopLevel);
+  for (tree_node* b = BLOCK_DOWN(gTopLevel); b; b = b->chain) collect(b);
+  ASSERT_EQ(scalar.size(), 2u) << "the top's and and the cell copy's not";
+  ASSERT_NE(vector, nullptr);
+  auto inside = [&](tree_node* s, void* word) {
+    return static_cast<char*>(word) + 8 <= reinterpret_cast<char*>(s) + short_size;
+  };
+  for (tree_node* s : scalar) {
+    SCOPED_TRACE(IDENTIFIER_POINTER(DECL_NAME(s)));
+    ASSERT_TRUE(s->flags & TF_NET_SOURCE);
+    ASSERT_EQ(s->code, NET_SCALAR_DECL);
+    EXPECT_EQ(DECL_SOURCES(net_root(s->chain)), s) << "its net lists it";
+    EXPECT_TRUE(inside(s, &DECL_SOURCES(s)) && inside(s, &DECL_DELAY(s)) && inside(s, &DECL_DRIVE(s)) &&
+                inside(s, &DECL_COLLAPSED(s)));
+    tree_node* again = copy_node(s);
+    EXPECT_EQ(DECL_NAME(again), DECL_NAME(s));
+#if defined(KV_ASAN)
+    EXPECT_TRUE(__asan_address_is_poisoned(&DECL_MSB_VALUE(s))) << "a reader of its range fails";
+    EXPECT_TRUE(__asan_address_is_poisoned(&DECL_LSB(again))) << "and of its copy's";
+    EXPECT_TRUE(__asan_address_is_poisoned(&DECL_MSB(s->chain))) << "and of its net's";
+#endif
+  }
+  EXPECT_EQ(DECL_MSB_VALUE(vector), 3);
+  EXPECT_EQ(DECL_LSB_VALUE(vector), 0);
 }
 
 // Terminal counts fix the outputs; a switch's two ends are outputs (second,

@@ -72,8 +72,10 @@ class Store : public enginetest::EngineTest {
   tree_node* Decl(tree_code code, const char* name, long msb, long lsb, uint32_t width) {
     tree_node* d = make_node(code);
     d->width = width;
-    DECL_MSB_VALUE(d) = msb;
-    DECL_LSB_VALUE(d) = lsb;
+    if (code != NET_SCALAR_DECL) {
+      DECL_MSB_VALUE(d) = msb;
+      DECL_LSB_VALUE(d) = lsb;
+    }
     if (msb >= lsb) d->flags |= TF_DESCENDING;
     DECL_STORAGE(d) = keep(malloc_X(top_group(width) + 1));
     SET_DECL_STATE(d, X);
@@ -105,7 +107,7 @@ class Store : public enginetest::EngineTest {
     return n;
   }
   tree_node* Source(tree_node* net) {
-    tree_node* s = Decl(tree_code(net->code), "src", long(DECL_MSB_VALUE(net)), 0, net->width);
+    tree_node* s = Decl(tree_code(net->code), "src", long(net->width) - 1, 0, net->width);
     s->type = net->type;
     s->flags |= TF_NET_SOURCE;
     s->chain = net;

@@ -129,6 +129,24 @@ TEST_F(EngineTest, NodesAreSizedAndCountedByClass) {
   EXPECT_TRUE(make_node(REAL_DECL)->flags & TF_REAL);
 }
 
+// A declaration's operands lie in its record, clear of the words every
+// declaration has (the range included), whatever their number.
+TEST_F(EngineTest, DeclarationOperandsOverlapNoFixedWord) {
+  for (int code = 0; code < 144; ++code) {
+    if (TREE_CODE_CLASS(code) != 'd' || code == BLOCK_DECL) continue;
+    SCOPED_TRACE(gTreeCodeName[code]);
+    tree_node* d = make_node(tree_code(code));
+    const int first = gTreeCodeFixed[code], last = first + gTreeCodeLength[code];
+    for (int fixed : {int(&DECL_COLLAPSED(d) - &TREE_WORD(d, 0).node), int(&DECL_MSB(d) - &TREE_WORD(d, 0).node),
+                      int(&DECL_LSB(d) - &TREE_WORD(d, 0).node), int(&DECL_NAME(d) - &TREE_WORD(d, 0).node),
+                      int(reinterpret_cast<tree_word*>(&DECL_DRIVE(d)) - &TREE_WORD(d, 0)),
+                      int(reinterpret_cast<tree_word*>(&DECL_MSB_VALUE(d)) - &TREE_WORD(d, 0)),
+                      int(reinterpret_cast<tree_word*>(&DECL_LSB_VALUE(d)) - &TREE_WORD(d, 0))})
+      EXPECT_TRUE(fixed < first || fixed >= last) << "word " << fixed;
+    EXPECT_LE(long(sizeof(tree_node)) + 8L * last, node_size(code));
+  }
+}
+
 // Each class's nodes carry the file and the line their class reads
 // (declarations the token's line, blocks and statements the statement's),
 // statements their scope; declarations and gates start a cache line;
