@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -191,33 +192,55 @@ tree_node* connection_slice(tree_node* t, long lo, long width) {
   return build_part_ref(vector, build_int_cst(high), build_int_cst(low));
 }
 
-// The connections of the instance at offset k (0 for the one the range's
-// right bound names) of an array of count instances: a connection as wide
-// as one port goes to each instance, one count times as wide is shared out,
-// the leftmost instance taking the highest bits. port_width gives the
-// width of the port at a position (-1 when not known). A connection that
-// fits neither is reported once, for the first instance built, and the
-// instances are not built.
-template <class PortWidth>
-tree_node* array_connections(tree_node* conns, long k, long count, const char* name, PortWidth port_width) {
+// The width of each connection's share in each instance of an array:
+// widths[position][k], k counting from the instance the range's right bound
+// names; -1 where it is not known.
+using ShareWidths = std::vector<std::vector<long>>;
+
+// The connections of the instance at offset k of an array: a connection as
+// wide as one port goes to each instance, one as wide as the ports of all
+// of them together is shared out, the leftmost instance taking the highest
+// bits. Instances whose parameters give their ports different widths take
+// shares of their own widths, as Icarus Verilog shares them. A connection
+// that fits neither is reported once, for the first instance built, and the
+// instances are not built. late names a parameter the widths were taken
+// from that a defparam may still change.
+tree_node* array_connections(tree_node* conns, long k, const ShareWidths& widths, const char* name,
+                             tree_node* late) {
   tree_node* head = nullptr;
   tree_node** tail = &head;
   long position = 0;
   for (tree_node* c = conns; c; c = c->chain, ++position) {
     tree_node* e = TREE_PURPOSE(c);
     const long w = known_width(e, own_value);
-    long pw = port_width(position, TREE_VALUE(c));
+    const std::vector<long>& shares = widths[size_t(position)];
+    const long count = long(shares.size());
+    const bool known = std::all_of(shares.begin(), shares.end(), [](long s) { return s >= 0; });
+    const bool alike = !known || std::all_of(shares.begin(), shares.end(), [&](long s) { return s == shares[0]; });
     // Without the port, a connection that divides among the instances is
     // shared out, as it is in almost every design.
-    if (pw < 0) pw = w > 1 && w % count == 0 ? w / count : w;
+    const long pw = known ? shares[size_t(k)] : w > 1 && w % count == 0 ? w / count : w;
+    long below = k * pw, total = pw * count;
+    if (!alike) {
+      below = std::accumulate(shares.begin(), shares.begin() + k, 0L);
+      total = std::accumulate(shares.begin(), shares.end(), 0L);
+    }
     tree_node* mine = e;
-    if (e && w >= 0 && pw > 0 && w != pw) {
-      mine = w == pw * count ? connection_slice(e, k * pw, pw) : nullptr;
+    if (e && w >= 0 && pw > 0 && (w != pw || !alike)) {
+      mine = w == total ? connection_slice(e, below, pw) : nullptr;
       if (!mine) {
-        if (k == 0)
-          error("Connection %ld of the array of instances '%s' has %ld bits: neither the %ld of one instance "
-                "nor the %ld of all of them",
-                position + 1, name, w, pw, pw * count);
+        if (k == 0) {
+          const std::string fits =
+              alike ? "neither the " + std::to_string(pw) + " of one instance nor the " + std::to_string(total) +
+                          " of all of them"
+                    : "not the " + std::to_string(total) + " that its instances' ports of different widths take";
+          const std::string after =
+              late ? std::string(", sized by a value of '") + IDENTIFIER_POINTER(DECL_NAME(late)) +
+                         "' that a defparam applied later may change"
+                   : "";
+          error("Connection %ld of the array of instances '%s' has %ld bits: %s%s", position + 1, name, w,
+                fits.c_str(), after.c_str());
+        }
         mine = gErrorMarkNode;
       }
     }
@@ -228,10 +251,13 @@ tree_node* array_connections(tree_node* conns, long k, long count, const char* n
   return head;
 }
 
-// The width of a port of a module, by position or by name, in an instance
-// given the parameter values params: the module's own parameters take
-// those values in order, the others the values they are declared with.
-long module_port_width(tree_node* def, tree_node* params, long position, tree_node* port_name) {
+// The width of a port of a module, by position or by name, in the instance
+// the array of instances in block makes under element: the module's own
+// parameters take the values defparams give that instance, else the values
+// params gives them in order, else the values they are declared with. late
+// is set to a parameter whose value a defparam applied later may change.
+long module_port_width(tree_node* def, tree_node* params, tree_node* block, tree_node* element, long position,
+                       tree_node* port_name, tree_node** late) {
   if (!def) return -1;
   ParamValue in_instance;
   in_instance = [&](tree_node* d, long* v) {
@@ -239,6 +265,10 @@ long module_port_width(tree_node* def, tree_node* params, long position, tree_no
     for (tree_node* p = BLOCK_DECLS(def); p; p = p->chain) {
       if (p->code != PARAM_DECL) continue;
       if (p == d) {
+        bool unsettled = false;
+        tree_node* set = element_defparam(def, element, block, d, &unsettled);
+        if (unsettled && !*late) *late = d;
+        if (set) return int_value(set, in_instance, v);
         tree_node* given = params;
         for (long i = 0; given && i < k; ++i) given = given->chain;
         if (given) return int_value(TREE_PURPOSE(given), own_value, v);
@@ -291,23 +321,34 @@ void build_instance_array(tree_node* block, tree_node* node) {
   tree_node* params = here(a.params);
   tree_node* def = a.kind ? nullptr : module_definition(a.module);
   const long count = std::labs(left - right) + 1;
+  auto index_of = [&](long k) { return left >= right ? right + k : right - k; };
+  ShareWidths widths;
+  tree_node* late = nullptr;
+  for (tree_node* c = conns; c; c = c->chain) {
+    std::vector<long>& shares = widths.emplace_back(size_t(count), 1L);
+    if (a.kind) continue;  // each terminal of a gate is one bit wide
+    for (long k = 0; k < count; ++k)
+      shares[size_t(k)] = module_port_width(def, params, block, element_name(a.name, index_of(k)),
+                                            long(widths.size() - 1), TREE_VALUE(c), &late);
+  }
   tree_node** tail = &node->chain;
   const pending_strength outer = gDriveStrength;
   gDriveStrength = a.strength;
   for (long k = 0; k < count; ++k) {
-    tree_node* element_id = element_name(a.name, left >= right ? right + k : right - k);
+    tree_node* element_id = element_name(a.name, index_of(k));
+    tree_node* mine = array_connections(conns, k, widths, name, late);
     tree_node* element;
-    if (a.kind) {
-      // One gate for each index, each terminal one bit wide.
-      tree_node* terminals = array_connections(conns, k, count, name, [](long, tree_node*) { return 1L; });
-      if (terminals == gErrorMarkNode) continue;
-      element = build_gate_instance(a.kind, TREE_FILE(node), line, element_id, terminals, copy_delay(a.delay), nullptr);
+    if (mine == gErrorMarkNode && (a.kind || !def)) continue;
+    if (mine == gErrorMarkNode) {
+      // Made with its ports left open, the connection being reported: the
+      // defparams and hierarchical names that lead into it find it.
+      tree_node* open = nullptr;
+      for (tree_node* c = conns; c; c = c->chain) open = chainon(open, tree_cons(nullptr, TREE_VALUE(c), nullptr));
+      element = build_stmt(INSTANCE_NODE, line, element_id, a.module, open, params);
+    } else if (a.kind) {
+      element = build_gate_instance(a.kind, TREE_FILE(node), line, element_id, mine, copy_delay(a.delay), nullptr);
       if (element == gErrorMarkNode) continue;
     } else {
-      tree_node* mine = array_connections(conns, k, count, name, [&](long position, tree_node* port) {
-        return module_port_width(def, params, position, port);
-      });
-      if (mine == gErrorMarkNode) continue;
       element = build_stmt(INSTANCE_NODE, line, element_id, a.module, mine, params);
     }
     element->flags |= kArrayElement;

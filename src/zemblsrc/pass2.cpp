@@ -939,17 +939,58 @@ void gather_defparams() {
 }
 
 // The block above the blocks that the scope names from the first on name
-// down to block (null above a top-level module); found tells whether they
-// lead to block at all.
-tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scopes, size_t first, bool* found) {
-  tree_node* b = block;
+// down to a module copy, itself (self) named name under up, or null above a
+// top-level module; found tells whether they lead to it at all.
+tree_node* start_of_path(tree_node* self, tree_node* name, tree_node* up, const std::vector<std::string>& scopes,
+                         size_t first, bool* found) {
+  tree_node* b = self;
   *found = false;
   for (size_t i = scopes.size(); i-- > first;) {
-    if (!b || !BLOCK_NAME(b) || scopes[i] != name_of(BLOCK_NAME(b))) return nullptr;
-    b = BLOCK_UP(b);
+    if (!name || scopes[i] != name_of(name)) return nullptr;
+    b = up;
+    name = b ? BLOCK_NAME(b) : nullptr;
+    up = b ? BLOCK_UP(b) : nullptr;
   }
   *found = true;
   return b;
+}
+
+// The defparams that a module copy of module takes before its ports are
+// connected, in the order they are applied, each with the block its value
+// is read in; the copy is self (null for one still to be made, whose own
+// scope is then given as null) named name under up.
+std::vector<std::pair<const Defparam*, tree_node*>> early_defparams(const char* module, tree_node* self,
+                                                                    tree_node* name, tree_node* up) {
+  std::vector<std::pair<const Defparam*, tree_node*>> taken;
+  if (gDefparamsByScope.empty()) return taken;
+  std::vector<const Defparam*> mine;
+  for (const std::string& key : {"#" + std::string(module), std::string(name ? name_of(name) : "")}) {
+    auto [first, last] = gDefparamsByScope.equal_range(key);
+    for (auto it = first; it != last; ++it) mine.push_back(it->second);
+  }
+  // In the order the modules list them: a later one of the same parameter wins.
+  std::sort(mine.begin(), mine.end());
+  for (const Defparam* p : mine) {
+    const Defparam& d = *p;
+    bool found;
+    if (d.scopes.empty()) {
+      if (std::strcmp(MODULE_NAME(d.module), module) == 0) taken.emplace_back(p, self);
+    } else if (tree_node* above = start_of_path(self, name, up, d.scopes, 0, &found);
+               found && above && above->code == MODULE_BLOCK &&
+               std::strcmp(MODULE_NAME(above), MODULE_NAME(d.module)) == 0) {
+      taken.emplace_back(p, above);
+    } else if (tree_node* root = start_of_path(self, name, up, d.scopes, 1, &found);
+               found && root && !BLOCK_UP(root) && BLOCK_NAME(root) && d.scopes[0] == name_of(BLOCK_NAME(root))) {
+      taken.emplace_back(p, d.module);
+    }
+  }
+  return taken;
+}
+
+tree_node* defparam_value(const Defparam& d, tree_node* from) {
+  // A copy: the statement is the module's as read, which each of its
+  // copies binds in its own scope.
+  return bind_names(copy_tree_with_stuff(TREE_OPERAND(d.statement, 1), nullptr), from);
 }
 
 // A module copy takes the values that defparams give its parameters before
@@ -958,42 +999,16 @@ tree_node* start_of_path(tree_node* block, const std::vector<std::string>& scope
 // the range of an array may depend on them. The defparams are applied
 // again where their modules are allocated.
 void take_defparams(tree_node* block) {
-  if (gDefparamsByScope.empty()) return;
-  std::vector<const Defparam*> mine;
-  for (const std::string& key : {"#" + std::string(MODULE_NAME(block)),
-                                 std::string(BLOCK_NAME(block) ? name_of(BLOCK_NAME(block)) : "")}) {
-    auto [first, last] = gDefparamsByScope.equal_range(key);
-    for (auto it = first; it != last; ++it) mine.push_back(it->second);
-  }
-  // In the order the modules list them: a later one of the same parameter wins.
-  std::sort(mine.begin(), mine.end());
   std::unordered_set<tree_node*> set_here;
-  for (const Defparam* p : mine) {
-    const Defparam& d = *p;
-    tree_node* from = nullptr;
-    bool found;
-    if (d.scopes.empty()) {
-      if (std::strcmp(MODULE_NAME(d.module), MODULE_NAME(block)) == 0) from = block;
-    } else if (tree_node* above = start_of_path(block, d.scopes, 0, &found);
-               found && above && above->code == MODULE_BLOCK &&
-               std::strcmp(MODULE_NAME(above), MODULE_NAME(d.module)) == 0) {
-      from = above;
-    } else if (tree_node* root = start_of_path(block, d.scopes, 1, &found);
-               found && root && !BLOCK_UP(root) && BLOCK_NAME(root) && d.scopes[0] == name_of(BLOCK_NAME(root))) {
-      from = d.module;
-    }
-    if (!from) continue;
+  for (auto [d, from] : early_defparams(MODULE_NAME(block), block, BLOCK_NAME(block), BLOCK_UP(block)))
     for (tree_node* p = BLOCK_DECLS(block); p; p = p->chain)
-      if (p->code == PARAM_DECL && DECL_NAME(p) == d.name) {
+      if (p->code == PARAM_DECL && DECL_NAME(p) == d->name) {
         // Which of two defparams of one parameter is applied last is
         // known only where the design is allocated.
         if (!set_here.insert(p).second) gContestedParams.insert(p);
-        gTaken[&d].emplace_back(p, DECL_OVERRIDE(p));
-        // A copy: the statement is the module's as read, which each of
-        // its copies binds in its own scope.
-        DECL_OVERRIDE(p) = bind_names(copy_tree_with_stuff(TREE_OPERAND(d.statement, 1), nullptr), from);
+        gTaken[d].emplace_back(p, DECL_OVERRIDE(p));
+        DECL_OVERRIDE(p) = defparam_value(*d, from);
       }
-  }
 }
 
 void allocate_net_extras(tree_node* net, bool check_names) {
@@ -1259,6 +1274,18 @@ bool ports_may_get_delays() { return gPortsMayGetDelays; }
 tree_node* module_definition(tree_node* name) { return find_definition(name); }
 
 tree_node* bind_scope_names(tree_node* t, tree_node* scope) { return bind_names(t, scope); }
+
+tree_node* element_defparam(tree_node* def, tree_node* name, tree_node* block, tree_node* param, bool* late) {
+  tree_node* value = nullptr;
+  int setters = 0;
+  for (auto [d, from] : early_defparams(MODULE_NAME(def), nullptr, name, block))
+    if (d->name == DECL_NAME(param)) {
+      ++setters;
+      value = defparam_value(*d, from ? from : def);
+    }
+  *late = gLateDefparamNames.count(DECL_NAME(param)) || setters > 1;
+  return value;
+}
 
 void build_hierarchy() {
   gPortsMayGetDelays = any_identifier(may_delay_ports);

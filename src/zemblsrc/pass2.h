@@ -22,6 +22,14 @@ inline const char* MODULE_NAME(tree_node* m) { return TREE_SLOT(m, 0).s; }
 inline intptr_t& ARRAY_FIRST_VALUE(tree_node* d) { return TREE_SLOT(d, 3).i; }
 inline intptr_t& ARRAY_SECOND_VALUE(tree_node* d) { return TREE_SLOT(d, 4).i; }
 
+// The value a defparam gives the parameter param of the copy of module def
+// that will be made under name in block, as the copy takes it before its
+// ports are connected: bound where it is read, names of def's own
+// parameters standing for the copy's; null where none sets it. late tells
+// that the value it ends up with is known only once the design is
+// allocated.
+tree_node* element_defparam(tree_node* def, tree_node* name, tree_node* block, tree_node* param, bool* late);
+
 void build_hierarchy();
 // Whether the elaborated design's tasks may give ports delays of their own
 // (back annotation, a user's PLI application).

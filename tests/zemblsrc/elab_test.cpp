@@ -627,6 +627,41 @@ TEST_F(ElabTest, ArraysOfInstancesTakeTheValuesOfTheirCopy) {
   }
 }
 
+// An array whose elements defparams size apart takes a connection as wide
+// as their ports together; one of another width is refused once, naming the
+// widths, and the defparams of its elements still find them. Where a
+// defparam known only once the design is allocated may size the ports, the
+// message says the widths may change.
+TEST_F(ElabTest, ArraysOfInstancesSizedElementByElementRefuseOtherWidths) {
+  const std::string m = "module m(p); parameter W = 1; input [W-1:0] p; endmodule\n";
+  const std::string apart = "not the 6 that its instances' ports of different widths take";
+  struct Case {
+    const char* design;
+    std::string error;  // on line 2
+  } cases[] = {
+      {"module top; wire [7:0] w; m u [1:0] (w); defparam u[0].W = 4, u[1].W = 2; endmodule\n", apart},
+      {"module top; wire [7:0] w; m #(2) u [1:0] (w); defparam u[1].W = 4; endmodule\n", apart},
+      {"module top; wire [3:0] w; m u [1:0] (w); defparam u[0].W = 4, u[1].W = 2; endmodule\n", apart},
+      {"module top; wire [7:0] w; m u [1:0] (w); defparam u[0].W = 3, u[1].W = 3; endmodule\n",
+       "neither the 3 of one instance nor the 6 of all of them"},
+      {"module mid; wire [7:0] w; m u [1:0] (w); endmodule\n"
+       "module other; defparam x.u[0].W = 4, x.u[1].W = 4; endmodule\n"
+       "module top; mid x (); other o (); endmodule\n",
+       "neither the 1 of one instance nor the 2 of all of them, sized by a value of 'W' that a defparam applied "
+       "later may change"},
+  };
+  for (const auto& c : cases) {
+    Reset();
+    Elaborate(m + c.design);
+    std::vector<std::pair<long, std::string>> errors;
+    for (const auto& e : client.errors) errors.emplace_back(e.line, e.text);
+    const decltype(errors) want{{2, "Connection 1 of the array of instances 'u' has " +
+                                        std::string(std::strstr(c.design, "[3:0] w") ? "4" : "8") + " bits: " +
+                                        c.error}};
+    EXPECT_EQ(errors, want) << c.design;
+  }
+}
+
 // The bounds of a part-select are constant integer expressions: a real one,
 // or one too large to be anything but infinite, names the select.
 TEST_F(LibraryTest, RealBoundsOfAPartSelectAreRefused) {
