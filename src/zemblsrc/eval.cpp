@@ -504,14 +504,22 @@ void eval_cond(tree_node* t) {
 std::unordered_map<const tree_node*, std::vector<group>> gChangeTermLast;
 
 logical_value term_changed(const tree_node* t, const group* v) {
-  std::vector<group> now(v, v + gRNumGroups + 1);
-  now.back().aval &= gRMask;
-  now.back().bval &= gRMask;
+  // Compared and written in place: the term is evaluated on every wake of
+  // what it reads, so it keeps its one vector and allocates nothing more.
+  const std::size_t n = std::size_t(gRNumGroups) + 1;
   std::vector<group>& last = gChangeTermLast[t];
-  const bool primed = !last.empty();
-  const bool same = std::equal(now.begin(), now.end(), last.begin(), last.end(),
-                               [](group x, group y) { return x.aval == y.aval && x.bval == y.bval; });
-  last.swap(now);
+  const bool primed = last.size() == n;
+  if (!primed) last.resize(n);
+  bool same = primed;
+  for (std::size_t i = 0; i < n; ++i) {
+    group now = v[i];
+    if (i + 1 == n) {
+      now.aval &= gRMask;
+      now.bval &= gRMask;
+    }
+    same = same && now.aval == last[i].aval && now.bval == last[i].bval;
+    last[i] = now;
+  }
   return primed && same ? ZERO : ONE;
 }
 
