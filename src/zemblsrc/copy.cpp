@@ -46,8 +46,36 @@ bool pulled_net(tree_node* d) {
          d->type == NET_SUPPLY1_TYPE;
 }
 
+// The ports of the module being copied that are merged at once.
+const std::vector<port_merge>* gMerges = nullptr;
+
+tree_node* merged_into(tree_node* d) {
+  if (!gMerges || d->code != NET_SCALAR_DECL) return nullptr;
+  for (const port_merge& m : *gMerges)
+    if (m.port == d) return m.into;
+  return nullptr;
+}
+
+// A port's net that its connection merges into a net of the parent: the
+// short record of a name, whose value, watchers and drivers are the net's
+// (what merging a full copy at its connection would leave).
+tree_node* copy_merged_decl(tree_node* d, tree_node* into) {
+  tree_node* c = copy_merged_port(d);
+  DECL_STORAGE(c) = nullptr;
+  c->flags &= ~TF_ALLOCATED;
+  c->flags |= TF_COLLAPSED;
+  DECL_COLLAPSED(c) = into;
+  DECL_CONTEXT(c) = gCurrentScope;
+  keep_strength_mark(d, into);
+  // Its drivers, made as the copy's gates and assignments are, drive the net.
+  if (pulled_net(c)) add_cont_assign_list(make_net_source(c));
+  if (DECL_NAME(c)) set_decl(DECL_NAME(c), c);
+  return c;
+}
+
 // One declaration of the block being copied, bound in the copy's frame.
 tree_node* copy_decl(tree_node* d) {
+  if (tree_node* into = merged_into(d)) return copy_merged_decl(d, into);
   tree_node* c = copy_node(d);
   // Storage belongs to one instance: the copy gets its own when the tree
   // is allocated.
@@ -395,7 +423,7 @@ tree_node* copy_port_list(tree_node* list) {
   return head;
 }
 
-tree_node* copy_block(tree_node* block) {
+tree_node* copy_block(tree_node* block, const std::vector<port_merge>& merges) {
   tree_node* c = copy_node(block);
   BLOCK_UP(c) = gCurrentScope;
   // A module copy is declared under its instance name by the elaboration;
@@ -409,7 +437,9 @@ tree_node* copy_block(tree_node* block) {
       push_scope();
       TREE_OPERAND(c, 5) = nullptr;
       BLOCK_ELAB(c) = copy(BLOCK_ELAB(block));
+      gMerges = merges.empty() ? nullptr : &merges;
       copy_decls(block, c);
+      gMerges = nullptr;
       BLOCK_DOWN(c) = nullptr;
       BLOCK_BODY(c) = copy_statement_chain(BLOCK_BODY(block), nullptr);
       tree_node* subs = copy_block_chain(BLOCK_DOWN(block));

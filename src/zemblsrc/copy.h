@@ -2,13 +2,22 @@
 // Copies of a module's body for its further instances: every instance owns
 // its declarations, storage, assignments, gates and processes; names inside
 // the copy bind to the copy's declarations.
+#include <vector>
+
 #include "zemblsrc/prim.h"
 #include "zemblsrc/tree.h"
 
 namespace zembl {
 
-// Copies a module, task, function or named block into gCurrentScope.
-tree_node* copy_block(tree_node* block);
+// A port's net of the module being copied whose copy its instance merges
+// into the net `into` (the net its connection stands for).
+struct port_merge {
+  tree_node* port;
+  tree_node* into;
+};
+// Copies a module, task, function or named block into gCurrentScope; the
+// copies of a module's ports in merges are made merged into their nets.
+tree_node* copy_block(tree_node* block, const std::vector<port_merge>& merges = {});
 // Copies a node or a chain of nodes by class; loop is the copy of the
 // enclosing repeat or for statement that the loop's body goes back to.
 tree_node* copy_tree_with_stuff(tree_node* node, tree_node* loop);

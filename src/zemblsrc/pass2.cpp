@@ -259,7 +259,7 @@ tree_node* net_slice(tree_node* net, long from, long width) {
   const long total = plain_width(net);
   if (total < 0 || from + width > total) return nullptr;
   if (from == 0 && width == total) return net;
-  uintptr_t m, l;
+  uintptr_t m = 0, l = 0;
   constant_bound(DECL_MSB(net), &m, scope_of(net));
   constant_bound(DECL_LSB(net), &l, scope_of(net));
   return select_of(net, long(m), long(l), from, width);
@@ -408,7 +408,8 @@ bool collapsible(tree_node* port, tree_node* conn, uint32_t dirs, bool once) {
   if (root == port || DECL_REDIRECT(port) || DECL_REDIRECT(root)) return false;
   const int rule = resolution_rule(port->type);
   if (rule < 0 || rule != resolution_rule(conn->type) || rule != resolution_rule(root->type)) return false;
-  if (DECL_DELAY(port) || DECL_DELAY(conn) || DECL_DELAY(root)) return false;
+  // A merged port's net has no delay of its own, nor a word for one.
+  if (DECL_DELAY(port) || (!(conn->flags & TF_COLLAPSED) && DECL_DELAY(conn)) || DECL_DELAY(root)) return false;
   if (port->code == NET_VECTOR_DECL && !(same_constant_range(port, conn) && same_constant_range(conn, root)))
     return false;
   return !((dirs & TF_PORT_INPUT) && gPortsMayGetDelays);
@@ -552,6 +553,11 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
   tree_node* port = port_decl_of(entry);
   tree_node* conn = TREE_PURPOSE(cell);
   if (!port || port == gErrorMarkNode || TREE_CODE_CLASS(port->code) == 'x') return;
+  // Merged into its connection's net when its module was copied.
+  if (is_merged_port_record(port)) {
+    TREE_3RD(cell) = nullptr;
+    return;
+  }
   tree_node* pdecl = root_port_decl(port);
   // A concatenation of inputs and outputs is connected as an inout.
   uint32_t dirs = port_directions(port);
@@ -678,6 +684,55 @@ void connect_each_port(tree_node* instance, tree_node* def, tree_node* parent) {
   else if (e) warning("Too few instance ports");
 }
 
+// The ports of a module that connect_port would merge into their
+// connections' nets in a copy of it made for the instance, with those nets:
+// scalar inputs and outputs that the module lists once and the instance
+// connects once, which collapsible() takes as the copy would be. Their
+// copies are then made short and merged at once.
+std::vector<port_merge> merges_for(tree_node* instance, tree_node* def) {
+  std::vector<port_merge> merges;
+  if (MODULE_SPECIFY(def)) return merges;
+  std::vector<tree_node*> entries;
+  std::unordered_map<tree_node*, int> listed;
+  for (tree_node* e = MODULE_PORT_LIST(def); e; e = e->chain) {
+    entries.push_back(e);
+    if (tree_node* p = port_decl_of(e)) ++listed[p];
+  }
+  std::vector<tree_node*> cells(entries.size(), nullptr);
+  tree_node* conns = INSTANCE_PORTS(instance);
+  if (conns && TREE_VALUE(conns)) {
+    std::unordered_map<tree_node*, int> named;
+    for (tree_node* c = conns; c; c = c->chain)
+      if (tree_node* e = find_named_port(def, TREE_VALUE(c))) {
+        const size_t i = size_t(std::find(entries.begin(), entries.end(), e) - entries.begin());
+        cells[i] = ++named[e] == 1 ? c : gErrorMarkNode;
+      }
+  } else {
+    size_t i = 0;
+    for (tree_node* c = conns; c && i < cells.size(); c = c->chain) cells[i++] = c;
+  }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    tree_node* port = port_decl_of(entries[i]);
+    tree_node* cell = cells[i];
+    if (!cell || cell == gErrorMarkNode || !port || port->code != NET_SCALAR_DECL || listed[port] != 1 ||
+        is_merged_port_record(port))
+      continue;
+    tree_node* conn = TREE_PURPOSE(cell);
+    const uint32_t dirs = port->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT);
+    if (!conn || (dirs != TF_PORT_INPUT && dirs != TF_PORT_OUTPUT)) continue;
+    // The port as copy_decl would copy it.
+    alignas(tree_node) unsigned char as_copied[sizeof(tree_node) + sizeof(tree_word) * kScalarNetWords];
+    std::memcpy(as_copied, static_cast<void*>(port), sizeof as_copied);
+    auto* copy = reinterpret_cast<tree_node*>(as_copied);
+    copy->flags &= ~(TF_ALLOCATED | TF_COLLAPSED);
+    DECL_COLLAPSED(copy) = nullptr;
+    DECL_REDIRECT(copy) = nullptr;
+    if ((port->flags & TF_PORT_REDEFINED) || !collapsible(copy, conn, dirs, true)) continue;
+    merges.push_back({port, net_root(conn)});
+  }
+  return merges;
+}
+
 void connect_ports(tree_node* instance, tree_node* def, tree_node* parent) {
   connect_each_port(instance, def, parent);
   // Every instance but the first is connected to a copy of its module of
@@ -727,7 +782,10 @@ void instantiate(tree_node* block, tree_node* inst) {
     gCurrentScope = outer;
     return;
   }
-  if (has_parent(def)) def = copy_block(def);
+  // Connections name nets of the parent: bound before the copy, so that
+  // the ports they merge are known when it is made.
+  for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
+  if (has_parent(def)) def = copy_block(def, merges_for(inst, def));
   if (!INSTANCE_NAME(inst) && !(def->flags & kLibraryModule)) {
     error("No module name given in instantiation");
     shell_exit(1);
@@ -752,7 +810,6 @@ void instantiate(tree_node* block, tree_node* inst) {
       return n;
     }());
   }
-  for (tree_node* c = INSTANCE_PORTS(inst); c; c = c->chain) TREE_PURPOSE(c) = bind_names(TREE_PURPOSE(c), block);
   take_defparams(def);
   connect_ports(inst, def, block);
   if (!(def->flags & TF_ALLOCATED)) {

@@ -283,7 +283,14 @@ namespace {
 // build the rest of its code's full record is out of reach.
 tree_node* copy_short(obstack* pool, const tree_node* node, long size) {
   auto* t = alloc_record(pool, size, node->code);
-  std::memcpy(static_cast<void*>(t), node, size_t(size));
+  // A merged port's short record has only its first words to give; a full
+  // copy of it starts with nothing in the rest.
+  const bool merged = is_merged_port_record(node);
+  const long have =
+      merged ? std::min(size, long(sizeof(tree_node)) + long(sizeof(tree_word)) * kMergedPortWords) : size;
+  std::memcpy(static_cast<void*>(t), node, size_t(have));
+  if (have < size) std::memset(reinterpret_cast<char*>(t) + have, 0, size_t(size - have));
+  if (merged) t->spare = 0;
   ++gTreeNodeHistogram[node->code];
   gTreeNodeMemoryHistogram[node->code] += int(size);
   t->chain = nullptr;
@@ -302,6 +309,13 @@ tree_node* copy_node(tree_node* node) {
     pool = &gStatementObstack;
   }
   return copy_short(pool, node, size);
+}
+
+tree_node* copy_merged_port(tree_node* port) {
+  tree_node* t =
+      copy_short(gCurrentObstack, port, long(sizeof(tree_node)) + long(sizeof(tree_word)) * kMergedPortWords);
+  t->spare = kMergedPortRecord;
+  return t;
 }
 
 tree_node* copy_pair_cell(tree_node* cell) {

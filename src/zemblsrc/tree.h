@@ -110,10 +110,10 @@ inline tree_word& TREE_SLOT(tree_node* t, int i) { return t->words()[gTreeCodeFi
 inline tree_node*& TREE_OPERAND(tree_node* t, int i) { return TREE_SLOT(t, i).node; }
 
 // Stamps of blocks, declarations, gates and statements: the file, the line
-// and (gates and statements) the scope. A declaration keeps its stamp in its
-// second cache line, the first holding what every store touches; a statement
-// keeps it after its operands, which running it reads right after its code.
-constexpr int kDeclStampWord = 9;
+// and (gates and statements) the scope. A declaration keeps its stamp among
+// the words that name it (see DECL_CONTEXT); a statement keeps it after its
+// operands, which running it reads right after its code.
+constexpr int kDeclStampWord = 3;
 inline int stamp_word(const tree_node* t) {
   switch (TREE_CODE_CLASS(t->code)) {
     case 'd': return kDeclStampWord;
@@ -139,54 +139,60 @@ inline tree_node*& BLOCK_WORD9(tree_node* t) { return TREE_WORD(t, 10).node; }
 inline uint8_t& MODULE_TIMEUNIT(tree_node* t) { return t->label; }
 inline uint8_t& MODULE_TIMEPREC(tree_node* t) { return t->sub_label; }
 
-// Fixed words of declarations.
-inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 6).node; }
-inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 8).node; }
+// Fixed words of declarations. First what names the declaration: its
+// scope, redirection, name and stamp, the net a merged port's net stands
+// for and the storage; then what a store touches besides the storage: the
+// head of the event list, when (in ticks) the last store came and the
+// statement, declaration, gate or task that made it (whose stamp is the
+// store's position), a value of one group kept in the node itself and the
+// tail that waits thread markers at; the value's summary (0, 1, x or z)
+// is in the low flag bits. Then the drive, a net's delay and sources, the
+// bound values that selects read and the range as written.
+inline tree_node*& DECL_CONTEXT(tree_node* t) { return TREE_WORD(t, 0).node; }
+// A redeclared port's new declaration; a block declaration's block.
+inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 1).node; }
+inline tree_node*& DECL_NAME(tree_node* t) { return TREE_WORD(t, 2).node; }
+// On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
+// watchers and drivers. On a driver made for such a port's net (which
+// drives that net, its chain): the port's net.
+inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 5).node; }
+inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 6).p; }
+inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 7).marker; }
+inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 8).u; }
+inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 9).node; }
+inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 10); }
+inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 11).marker; }
+// The strength a net's driver drives with, and what the net pulls to.
+inline uintptr_t& DECL_DRIVE(tree_node* t) { return TREE_WORD(t, 12).u; }
 inline intptr_t& DECL_MSB_VALUE(tree_node* t) { return TREE_WORD(t, 16).i; }
 inline intptr_t& DECL_LSB_VALUE(tree_node* t) { return TREE_WORD(t, 17).i; }
 inline tree_node*& DECL_MSB(tree_node* t) { return TREE_WORD(t, 18).node; }
 inline tree_node*& DECL_LSB(tree_node* t) { return TREE_WORD(t, 19).node; }
-// What a store touches shares the node's first cache line with its code
-// and width: the storage, a value of one group kept in the node itself, the
-// head of the event list, when (in ticks) the last store came and the
-// statement, declaration, gate or task that made it (whose stamp is the
-// store's position), and in the low flag bits the value's summary (0, 1,
-// x or z). The second line holds the tail that waits thread markers at,
-// what names the declaration (its scope, redirection, name and stamp),
-// what a merged port's net stands for and the drive; the third a net's
-// delay and sources, then the bound values that selects read and the
-// range as written.
-//
-// A scalar net and its drivers' copies of it (a netlist has them for every
-// wire, port and gate output of every cell) end after the operands: they
-// have no range.
-constexpr int kScalarNetWords = kDeclHeadWords + kDeclOperandArea;
-//
-// An instance's name in its parent (BLOCK_DECL), of which a netlist has one
-// for every cell, ends after its stamp: it has no value, range or sources.
-constexpr int kBlockDeclWords = 11;
-inline void*& DECL_STORAGE(tree_node* t) { return TREE_WORD(t, 2).p; }
-inline tree_word& DECL_INLINE_VALUE(tree_node* t) { return TREE_WORD(t, 4); }
 constexpr uint32_t kDeclStateBits = 0x3;
 inline int DECL_STATE(const tree_node* t) { return int(t->flags & kDeclStateBits); }
 inline void SET_DECL_STATE(tree_node* t, int state) {
   t->flags = (t->flags & ~kDeclStateBits) | (uint32_t(state) & kDeclStateBits);
 }
-// A redeclared port's new declaration; a block declaration's block.
-inline tree_node*& DECL_REDIRECT(tree_node* t) { return TREE_WORD(t, 7).node; }
-inline Marker*& DECL_EVENT(tree_node* t) { return TREE_WORD(t, 0).marker; }
-// On a collapsed port's net (TF_COLLAPSED): the net that holds its value,
-// watchers and drivers. On a driver made for such a port's net (which
-// drives that net, its chain): the port's net.
-inline tree_node*& DECL_COLLAPSED(tree_node* t) { return TREE_WORD(t, 11).node; }
 // The net that stands for a declaration: itself, or for a collapsed
 // port's net the net it was merged into.
-// The strength a net's driver drives with, and what the net pulls to.
-inline uintptr_t& DECL_DRIVE(tree_node* t) { return TREE_WORD(t, 12).u; }
 inline tree_node* net_root(tree_node* t) { return (t->flags & TF_COLLAPSED) ? DECL_COLLAPSED(t) : t; }
-inline Marker*& DECL_EVENT_TAIL(tree_node* t) { return TREE_WORD(t, 5).marker; }
-inline uintptr_t& DECL_LAST_TIME(tree_node* t) { return TREE_WORD(t, 1).u; }
-inline tree_node*& DECL_LAST_SOURCE(tree_node* t) { return TREE_WORD(t, 3).node; }
+
+// A scalar net and its drivers' copies of it (a netlist has them for every
+// wire, port and gate output of every cell) end after the operands: they
+// have no range.
+constexpr int kScalarNetWords = kDeclHeadWords + kDeclOperandArea;
+// An instance's name in its parent (BLOCK_DECL), of which a netlist has one
+// for every cell, ends after its stamp: it has no value, range or sources.
+constexpr int kBlockDeclWords = 5;
+// A port's net that its module copy was made with merged into the net its
+// instance connects it to (TF_COLLAPSED) ends after its storage: it has no
+// value, watchers, drive, delay or sources of its own. A netlist has one
+// for nearly every port of every cell. Its spare word tells it apart.
+constexpr int kMergedPortWords = 7;
+constexpr uint32_t kMergedPortRecord = 0x4d50;
+inline bool is_merged_port_record(const tree_node* t) {
+  return TREE_CODE_CLASS(t->code) == 'd' && t->spare == kMergedPortRecord;
+}
 inline const char* DECL_LAST_FILE(tree_node* t) {
   return DECL_LAST_SOURCE(t) ? TREE_FILE(DECL_LAST_SOURCE(t)) : nullptr;
 }
@@ -240,6 +246,9 @@ extern int gTreeNodeMemoryHistogram[400];
 // Node constructors.
 tree_node* make_node(tree_code code);
 tree_node* copy_node(tree_node* node);
+// A short copy of a scalar port's net that is merged at once (see
+// kMergedPortWords).
+tree_node* copy_merged_port(tree_node* port);
 // A copy of a list cell that keeps only its two items, for a list that no
 // one copies again nor gives a third item: the port list of a module copy.
 tree_node* copy_pair_cell(tree_node* cell);
