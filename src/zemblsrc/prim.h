@@ -18,13 +18,14 @@ extern const int edge_mask[4][4];
 struct Marker;
 using gate_exec_fn = void (*)(Marker*);
 using gate_propagate_fn = void (*)(tree_node*);
-// A gate node starts on a cache line, and the words read on every input
-// change and output event fill its first two lines: the kind, the routine
-// and the queue ring's back link in the first; in the second the
-// propagation routine, the queue slot, the outputs, the delay, the output
-// value, the kind's own word (the controlling-input count of the counting
-// gates, the conduction of the bidirectional switches, a primitive's
-// definition), the x/z count and the queue ring's next link.
+// The words read on every input change and output event come first, in
+// about two cache lines (a gate is not aligned to one: most gates run in
+// the gate network's own arrays): the kind, the routine and the queue
+// ring's back link; then the propagation routine, the queue slot, the
+// outputs, the delay, the output value, the kind's own word (the
+// controlling-input count of the counting gates, the conduction of the
+// bidirectional switches, a primitive's definition), the x/z count and the
+// queue ring's next link.
 inline gate_exec_fn GATE_ROUTINE(tree_node* g) { return reinterpret_cast<gate_exec_fn>(TREE_WORD(g, 4).p); }
 inline void SET_GATE_ROUTINE(tree_node* g, gate_exec_fn f) { TREE_WORD(g, 4).p = reinterpret_cast<void*>(f); }
 inline gate_propagate_fn GATE_PROPAGATE(tree_node* g) {
@@ -42,8 +43,8 @@ inline intptr_t& GATE_XZ_COUNT(tree_node* g) { return TREE_WORD(g, 11).i; }
 inline tree_node*& GATE_QNEXT(tree_node* g) { return TREE_WORD(g, 12).node; }
 inline tree_node*& GATE_QPREV(tree_node* g) { return TREE_WORD(g, 3).node; }
 inline void*& GATE_QSLOT(tree_node* g) { return TREE_WORD(g, 6).p; }
-// What only compiling, printing and the switches and primitives read lies
-// in the third cache line.
+// What only compiling, printing and the switches and primitives read
+// comes last.
 inline const char*& GATE_NAME(tree_node* g) { return TREE_WORD(g, 13).s; }
 inline tree_node*& GATE_INPUTS(tree_node* g) { return TREE_WORD(g, 14).node; }
 inline void*& GATE_PATH_OUTPUT(tree_node* g) { return TREE_WORD(g, 15).p; }

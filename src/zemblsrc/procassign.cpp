@@ -443,6 +443,8 @@ void written_bits(tree_node* lval, tree_node* decl, long* lo, long* hi) {
       }
     return;
   }
+  // A whole declaration is every bit of it.
+  if (lval->code != BIT_REF && lval->code != PART_REF) return;
   tree_node* d = TREE_OPERAND(lval, 0);
   if (!d || TREE_CODE_CLASS(d->code) != 'd' || (is_net_code(d->code) ? net_root(d) : d) != decl) return;
   if (lval->code == BIT_REF && (BIT_CONSTANT_PLACE(lval) & kConstantBit)) {

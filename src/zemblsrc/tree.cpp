@@ -129,9 +129,9 @@ long full_size(int code) {
 }
 
 
-// A declaration starts a cache line: its code, width, storage, a value of
-// one group and what a store writes then share one line (tree.h). A
-// gate does too: its run-time words then fill two lines (prim.h).
+// A declaration starts a cache line: a store then touches two lines, the
+// header with its flags and the one that holds the storage and what the
+// store writes besides (tree.h).
 void line_align(obstack* pool) {
   const uintptr_t next = reinterpret_cast<uintptr_t>(obstack_next_free(pool));
   if (const long pad = long((64 - next % 64) % 64)) obstack_alloc(pool, pad);
@@ -218,12 +218,14 @@ struct CodeTables {
         default: n.count = &num_nodes_x; break;
       }
       n.how = 0;
-      // A declaration starts a cache line, and so does a gate (see line_align).
-      // An instance's name in its parent is only looked up while compiling:
-      // the padding would cost a netlist a line for each of its cells.
-      // Nor is a scalar net: a netlist has several for every cell, whose
-      // padding would take more than their short records save.
-      if ((c == 'd' && i != BLOCK_DECL && i != NET_SCALAR_DECL) || i == GATE_INSTANCE) n.how |= kLineAligned;
+      // A declaration starts a cache line (see line_align). An instance's
+      // name in its parent is only looked up while compiling: the padding
+      // would cost a netlist a line for each of its cells. Nor is a scalar
+      // net: a netlist has several for every cell, whose padding would take
+      // more than their short records save. Nor is a gate: a netlist's run
+      // in the gate network's own arrays, and the padding cost a netlist
+      // more than it saved the others.
+      if (c == 'd' && i != BLOCK_DECL && i != NET_SCALAR_DECL) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
       if (c == 'd') n.how |= kDeclLine;
       if (c == 's') n.how |= kScoped | kStatement;

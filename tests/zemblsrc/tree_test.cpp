@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/hugemem.h"
 
@@ -129,6 +130,35 @@ TEST_F(EngineTest, NodesAreSizedAndCountedByClass) {
   EXPECT_TRUE(make_node(REAL_DECL)->flags & TF_REAL);
 }
 
+// A merged port's net and an instance's name in its parent are records cut
+// short: every word their readers take lies before the cut.
+TEST_F(EngineTest, ShortDeclarationRecordsEndAfterTheirWords) {
+  tree_node* d = make_node(NET_SCALAR_DECL);
+  auto word = [d](void* p) { return int(static_cast<tree_word*>(p) - &TREE_WORD(d, 0)); };
+  const int naming[] = {word(&DECL_CONTEXT(d)), word(&DECL_REDIRECT(d)), word(&DECL_NAME(d)), word(&TREE_FILE(d)),
+                        word(&TREE_LINE(d))};
+  for (int w : naming) {
+    EXPECT_LT(w, kBlockDeclWords);
+    EXPECT_LT(w, kMergedPortWords);
+  }
+  EXPECT_LT(word(&DECL_COLLAPSED(d)), kMergedPortWords);
+  EXPECT_LT(word(&DECL_STORAGE(d)), kMergedPortWords);
+  // What a merged port's net no longer has of its own lies after the cut.
+  for (int w : {word(&DECL_EVENT(d)), word(&DECL_LAST_TIME(d)), word(&DECL_LAST_SOURCE(d)),
+                word(&DECL_INLINE_VALUE(d)), word(&DECL_EVENT_TAIL(d)), word(&DECL_DRIVE(d)), word(&DECL_DELAY(d)),
+                word(&DECL_SOURCES(d))})
+    EXPECT_GE(w, kMergedPortWords);
+  // A full copy of a short record starts with nothing past the cut.
+  DECL_NAME(d) = get_identifier("p");
+  tree_node* shorter = copy_merged_port(d);
+  EXPECT_TRUE(is_merged_port_record(shorter));
+  tree_node* full = copy_node(shorter);
+  EXPECT_FALSE(is_merged_port_record(full));
+  EXPECT_EQ(DECL_NAME(full), DECL_NAME(d));
+  EXPECT_EQ(DECL_SOURCES(full), nullptr);
+  EXPECT_EQ(DECL_EVENT(full), nullptr);
+}
+
 // A declaration's operands lie in its record, clear of the words every
 // declaration has (the range included), whatever their number.
 TEST_F(EngineTest, DeclarationOperandsOverlapNoFixedWord) {
@@ -149,7 +179,7 @@ TEST_F(EngineTest, DeclarationOperandsOverlapNoFixedWord) {
 
 // Each class's nodes carry the file and the line their class reads
 // (declarations the token's line, blocks and statements the statement's),
-// statements their scope; declarations and gates start a cache line;
+// statements their scope; declarations start a cache line;
 // expressions come from the expression pool, identifiers from the
 // permanent one whichever pool is current.
 TEST_F(EngineTest, NodesArePlacedAndStampedByClass) {
@@ -163,7 +193,7 @@ TEST_F(EngineTest, NodesArePlacedAndStampedByClass) {
     long line;  // 0: not stamped
     bool scoped, aligned;
   } cases[] = {{INTEGER_DECL, 3, false, true}, {REAL_DECL, 3, false, true}, {MODULE_BLOCK, 9, false, false},
-               {ASSIGN_STMT, 9, true, false},   {GATE_INSTANCE, 0, false, true}, {PLUS_EXPR, 0, false, false}};
+               {ASSIGN_STMT, 9, true, false},   {GATE_INSTANCE, 0, false, false}, {PLUS_EXPR, 0, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(gTreeCodeName[c.code]);
     tree_node* t = make_node(c.code);
