@@ -134,7 +134,8 @@ class Dumper {
       }
       if (d->code != BLOCK_DECL && d->code != NET_SCALAR_DECL && (DECL_MSB(d) || DECL_LSB(d))) s += " [" + sexpr(DECL_MSB(d)) + ":" + sexpr(DECL_LSB(d)) + "]";
       if (d->code == PARAM_DECL || d->code == SPECPARAM_DECL) s += " = " + sexpr(DECL_VALUE(d));
-      if (is_net_code(d->code) && DECL_DELAY(d)) s += " #" + sexpr(DECL_DELAY(d));
+      // A merged port's net has no delay, nor a word for one.
+      if (is_net_code(d->code) && !is_merged_port_record(d) && DECL_DELAY(d)) s += " #" + sexpr(DECL_DELAY(d));
       if (d->code == BLOCK_DECL && DECL_REDIRECT(d)) s += " -> " + sexpr(DECL_REDIRECT(d));
     }
     std::string f;

@@ -599,12 +599,14 @@ void showvar(tree_node* d) {
     }
     default: break;
   }
+  // A merged port's net was last written as the net it is a name of.
+  tree_node* last = is_net_code(v->code) ? net_root(v) : v;
   if (!gVariableDebuggingOn) {
     printf_V("\n");
-  } else if (tree_node* src = DECL_LAST_SOURCE(v)) {
-    const char* file = DECL_LAST_FILE(v);
+  } else if (tree_node* src = DECL_LAST_SOURCE(last)) {
+    const char* file = DECL_LAST_FILE(last);
     printf_V("\t[line %lu, file '%s', time ", (unsigned long)TREE_LINE(src), file ? file : "");
-    const uint64_t t = DECL_LAST_TIME(v);
+    const uint64_t t = DECL_LAST_TIME(last);
     print_time(Time64{uint32_t(t >> 32), uint32_t(t)});
     printf_V("]\n");
   } else {
