@@ -258,7 +258,8 @@ long fixup_decl(tree_node* t) {
     else fatal("Uninitialized declaration (probably declared after use): %s", name_of(t));
   }
   maybe_build_marker(t);
-  if (gLvalFlag && (t->code == NET_SCALAR_DECL || t->code == NET_VECTOR_DECL))
+  // A merged port's net is written as its net, and has no word for it.
+  if (gLvalFlag && (t->code == NET_SCALAR_DECL || t->code == NET_VECTOR_DECL) && !is_merged_port_record(t))
     TREE_SLOT(t, 2).node = gCurrentAssignment;
   append(t);
   return long(t->width);

@@ -40,7 +40,10 @@ void init_store();
 // when the line has come.
 inline void prefetch_store_target(const tree_node* lval) { __builtin_prefetch(lval); }
 inline void prefetch_store_watchers(tree_node* lval) {
-  if (TREE_CODE_CLASS(lval->code) == 'd') __builtin_prefetch(DECL_EVENT(lval));
+  if (TREE_CODE_CLASS(lval->code) != 'd') return;
+  // A merged port's net is stored as the net it stands for.
+  if (is_merged_port_record(lval)) lval = DECL_COLLAPSED(lval);
+  __builtin_prefetch(DECL_EVENT(lval));
 }
 
 // Concatenation stores in progress: their notifications wait until the
