@@ -153,8 +153,8 @@ TEST_F(MergedPortTest, PortsReadThroughTheNetTheyWereMergedInto) {
 }
 
 // A copy's ports, nets and gate terminals, walked as an application walks
-// them: the port's connection inside is its own name, and each name gives
-// the value of the one net it stands for.
+// them: the port's connection inside is its own name, each name gives the
+// value of the one net it stands for, and a port has its size and delays.
 TEST_F(MergedPortTest, PortsNetsAndTerminalsOfEachCopy) {
   Run(Design("  initial begin ra = 1; rb = 1; end\n"));
   ASSERT_EQ(fStatus, 0) << client.output;
@@ -168,9 +168,16 @@ TEST_F(MergedPortTest, PortsNetsAndTerminalsOfEachCopy) {
     ASSERT_TRUE(m);
     std::string got, names;
     for (handle p = acc_next_port(m, nullptr); p; p = acc_next_port(m, p)) {
+      SCOPED_TRACE(FullName(p));
       handle lo = acc_handle_loconn(p);
       EXPECT_EQ(lo, Find(FullName(p)));
       got += Value(lo);
+      EXPECT_EQ(acc_fetch_size(p), 1);
+      EXPECT_EQ(acc_fetch_size(lo), 1);
+      // No delay was given to any port, merged or not.
+      double r = -1, f = -1, t = -1;
+      EXPECT_EQ(acc_fetch_delays(p, &r, &f, &t), 1);
+      EXPECT_EQ(std::vector<double>({r, f, t}), std::vector<double>({0, 0, 0}));
     }
     for (handle n = acc_next_net(m, nullptr); n; n = acc_next_net(m, n)) names += acc_fetch_name(n);
     EXPECT_EQ(names, "yab");
@@ -414,24 +421,31 @@ std::string Drelcmd() {
 struct TDumpCase {
   const char* program;    // of the simulation corpus
   const char* selection;  // the arguments of $dumpvars
+  bool pauses;            // $dumpoff, $dumpon and $dumpall after it
 };
 
-void PrintTo(const TDumpCase& c, std::ostream* os) { *os << c.program << " $dumpvars" << c.selection; }
+void PrintTo(const TDumpCase& c, std::ostream* os) {
+  *os << c.program << " $dumpvars" << c.selection << (c.pauses ? " with pauses" : "");
+}
 
 // The whole design, one copy's scope, and a copy with the scopes below it.
 const TDumpCase kDumps[] = {
-    {"merged_port_hier_reads", ""},
-    {"merged_port_hier_reads", "(1, top.u2)"},
-    {"merged_port_hier_reads", "(0, top.u3)"},
-    {"merged_port_force", "(1, top.u2)"},
-    {"merged_port_force", "(0, top.u3)"},
-    {"merged_port_chain", ""},
-    {"merged_port_chain", "(1, top.u2.b)"},
-    {"merged_port_chain", "(0, top.u3)"},
-    {"merged_port_strengths", ""},
-    {"merged_port_strengths", "(1, top.s2)"},
-    {"merged_port_delays", ""},
-    {"merged_port_delays", "(1, top.d2)"},
+    {"merged_port_hier_reads", "", false},
+    {"merged_port_hier_reads", "(1, top.u2)", false},
+    {"merged_port_hier_reads", "(0, top.u3)", false},
+    {"merged_port_hier_reads", "", true},
+    {"merged_port_force", "(1, top.u2)", false},
+    {"merged_port_force", "(0, top.u3)", false},
+    {"merged_port_force", "(1, top.u2)", true},
+    {"merged_port_chain", "", false},
+    {"merged_port_chain", "(1, top.u2.b)", false},
+    {"merged_port_chain", "(0, top.u3)", false},
+    {"merged_port_strengths", "", false},
+    {"merged_port_strengths", "(1, top.s2)", false},
+    {"merged_port_delays", "", true},
+    {"merged_port_delays", "", false},
+    {"merged_port_delays", "(1, top.d2)", false},
+    {"merged_port_delays", "(1, top.u2)", true},
 };
 
 class MergedPortDump : public ::testing::TestWithParam<TDumpCase> {};
@@ -448,9 +462,12 @@ TEST_P(MergedPortDump, ValueChangesAreIcarusVerilogs) {
   kvtest::TTempDir dir;
   const std::string src = kvtest::DataFile(std::string("zemblsrc/sim/") + c.program + ".v");
   auto probe = [&](const std::string& name, const std::string& vcd) {
+    // The pauses leave out the changes from 15 to 35 and dump every value
+    // again at 40.
+    const std::string after = c.pauses ? "#15 $dumpoff; #20 $dumpon; #5 $dumpall; #1 $dumpflush;" : "#3 $dumpflush;";
     kvtest::WriteFile(dir.File(name), "module vcd_probe;\n  initial begin\n    $dumpfile(\"" + vcd +
-                                          "\");\n    $dumpvars" + c.selection +
-                                          ";\n    #3 $dumpflush;\n  end\nendmodule\n");
+                                          "\");\n    $dumpvars" + c.selection + ";\n    " + after +
+                                          "\n  end\nendmodule\n");
     return dir.File(name);
   };
   const std::string theirs = probe("icarus_probe.v", dir.File("icarus.vcd"));
@@ -477,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, MergedPortDump, ::testing::ValuesIn(kDumps),
                            std::string s = std::string(i.param.program).substr(12) + "_";
                            for (const char* p = i.param.selection; *p; ++p)
                              if (std::isalnum(static_cast<unsigned char>(*p))) s += *p;
-                           return s + (i.param.selection[0] ? "" : "all");
+                           return s + (i.param.selection[0] ? "" : "all") + (i.param.pauses ? "_paused" : "");
                          });
 
 }  // namespace
