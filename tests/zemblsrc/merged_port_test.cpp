@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "support/testutil.h"
 #include "zemblsrc/drelcmd.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/pli/veriuser.h"
 #include "zemblsrc/tree.h"
@@ -196,27 +197,38 @@ TEST_F(MergedPortTest, CorpusProgramsMergeThePortsTheyRead) {
   const struct {
     const char* program;
     std::vector<const char*> merged, own;
+    bool network;
   } cases[] = {
       {"merged_port_hier_reads",
        {"top.u2.y", "top.u2.z", "top.u3.y", "top.u3.z", "top.v3.a", "top.v3.b", "top.q3.y"},
-       {"top.v2.y", "top.v3.y", "top.q2.a", "top.q3.a", "top.u2.a"}},
+       {"top.v2.y", "top.v3.y", "top.q2.a", "top.q3.a", "top.u2.a"},
+       true},
       {"merged_port_force",
        {"top.u2.y", "top.u2.a", "top.u2.b", "top.u3.a", "top.u3.b", "top.u3.y", "top.f2.d"},
-       {"top.w3.y", "top.w2.a", "top.f2.q"}},
+       {"top.w3.y", "top.w2.a", "top.f2.q"},
+       false},
       {"merged_port_chain",
        {"top.u2.a", "top.u2.y", "top.u2.t", "top.u2.b.a", "top.u2.b.y", "top.u2.b.i0.a", "top.u2.b.i1.y",
         "top.u3.b.i0.a", "top.u3.n.y"},
-       {}},
-      {"merged_port_strengths", {"top.u2.y", "top.k2.y", "top.s2.a", "top.u3.y", "top.k3.y", "top.s3.a"}, {"top.u2.a"}},
+       {},
+       false},
+      {"merged_port_strengths",
+       {"top.u2.y", "top.k2.y", "top.s2.a", "top.u3.y", "top.k3.y", "top.s3.a"},
+       {"top.u2.a"},
+       false},
       {"merged_port_delays",
        {"top.u2.y", "top.u3.a", "top.f2.a", "top.f3.y", "top.d2.a", "top.d2.y", "top.d3.z"},
-       {"top.u2.a"}},
+       {"top.u2.a"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
     SetUp();
     RunCorpus(c.program);
     ASSERT_EQ(fStatus, 0) << client.output;
+    // Where no force or trace gave the gates back, the gate network ran
+    // the cells' gates that drive the merged nets.
+    if (c.network) EXPECT_GT(gatenet_size().gates, 0u);
     for (const char* name : c.merged) {
       tree_node* d = Decl(name);
       ASSERT_TRUE(d) << name;
@@ -288,6 +300,8 @@ TEST_F(MergedPortTest, ValueChangeLinksOnPortNamesFollowTheirNets) {
             "3 y=0 a=0 b=1 y=0 a=0 \n"
             "4 y=1 a=1 b=0 y=1 a=1 \n"
             "5 y=x a=x b=0 y=x a=x \n");
+  // The links are told by the gate network, which runs the copies' gates.
+  EXPECT_GT(gatenet_size().gates, 0u);
 }
 
 // Forces and releases written through the access routines on the names of
