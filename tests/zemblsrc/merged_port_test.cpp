@@ -220,6 +220,10 @@ TEST_F(MergedPortTest, CorpusProgramsMergeThePortsTheyRead) {
        {"top.u2.y", "top.u3.a", "top.f2.a", "top.f3.y", "top.d2.a", "top.d2.y", "top.d3.z"},
        {"top.u2.a"},
        false},
+      {"merged_port_net_types",
+       {"top.a2.y", "top.a3.y", "top.o2.y", "top.o3.y", "top.t2.y", "top.t3.y", "top.l2.y"},
+       {"top.m2.y", "top.m2.a", "top.l2.a", "top.l2.b", "top.l3.a", "top.l3.b"},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
@@ -460,6 +464,8 @@ const TDumpCase kDumps[] = {
     {"merged_port_delays", "", false},
     {"merged_port_delays", "(1, top.d2)", false},
     {"merged_port_delays", "(1, top.u2)", true},
+    {"merged_port_net_types", "", false},
+    {"merged_port_net_types", "(1, top.a2)", false},
 };
 
 class MergedPortDump : public ::testing::TestWithParam<TDumpCase> {};
