@@ -3,6 +3,7 @@
 // engine's own diagnostic tasks, value change links, dumps, back
 // annotation and net delays must all reach the net such a port was merged
 // into, never a value, watcher or driver of the port's own.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/pli/veriuser.h"
 #include "zemblsrc/tree.h"
+#include "zemblsrc/wwaves.h"
 
 using namespace zembl;
 
@@ -359,6 +361,56 @@ TEST_F(MergedPortTest, DiagnosticTasksOnPortNames) {
         "L2 " + file + " (top.v2): WAND y >>> NET = 1'h0, 0", "L3 " + file + " (top.q2): TRI0 a >>> NET = 1'h0, 0"})
     EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << line << "\n" << out;
   EXPECT_NE(out.find("\t3 of module ao, from file"), std::string::npos) << out;
+}
+
+std::string gWavesFile;
+int OpenWaves(const char*, int flags, int, int mode) { return ::open(gWavesFile.c_str(), flags, mode); }
+
+// The viewer's records of merged ports' names are the records of the nets
+// they stand for, byte for byte, from the first values to the last change.
+TEST_F(MergedPortTest, WavesOfPortNamesAreTheirNetsWaves) {
+  struct TOpen {
+    waves_open_fn own = gWavesOpen;
+    TOpen() { gWavesOpen = OpenWaves; }
+    ~TOpen() { gWavesOpen = own; }
+  } open;
+  auto waves = [&](const std::string& file, const std::string& signals) {
+    SetUp();
+    gWavesFile = fDir.File(file);
+    Run(Design("  initial begin ra = 0; rb = 1; $wwaves(" + signals +
+               ");\n"
+               "    #1 ra = 1; #1 rb = 0; #1 rb = 1; #1 ra = 1'bx; end\n"));
+    EXPECT_TRUE(client.errors.empty()) << client.output;
+    return kvtest::ReadFile(gWavesFile);
+  };
+  const std::string ports = waves("ports.wav", "\"p\", top.u2.y, \"q\", top.u3.a, \"r\", top.u3.b, \"s\", top.u3.y");
+  const std::string nets = waves("nets.wav", "\"p\", y2, \"q\", y2, \"r\", nb, \"s\", y3");
+  // The registration, then a record at time 0, at its end and at each of
+  // the four changes.
+  EXPECT_EQ(ports.size(), 2 + 4 * (1 + 1 + 4) + 6 * 10u);
+  EXPECT_EQ(ports, nets);
+}
+
+// Commands typed at a stop name merged ports as the design does: they read,
+// force and release the nets those names stand for.
+TEST_F(MergedPortTest, PromptCommandsOnPortNames) {
+  // Each stop takes the commands up to a "." and runs on.
+  kvtest::WriteFile(fDir.File("cmds"),
+                    "$display(\"at stop %b %b %b %b\", top.u2.y, top.u3.a, top.u3.b, top.u3.y);\n"
+                    "force top.u3.b = 1;\n"
+                    ".\n"
+                    "release top.u3.b;\n"
+                    ".\n");
+  const std::string out = Run(Design("  initial begin ra = 1; rb = 1; #1 $input(\"" + fDir.File("cmds") +
+                                     "\");\n"
+                                     "    #10 $stop; #1 $display(\"forced %b %b %b\", nb, top.u3.b, y3);\n"
+                                     "    $stop; #1 $display(\"released %b %b %b\", nb, top.u3.b, y3); end\n"));
+  EXPECT_EQ(fStatus, 0) << out;
+  size_t at = 0;
+  for (const char* line : {"at stop 1 1 0 0\n", "forced 1 1 1\n", "released 0 0 0\n"}) {
+    at = out.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << out;
+  }
 }
 
 // Back annotation of the interconnect from one copy's output to the next
