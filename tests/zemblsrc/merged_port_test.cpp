@@ -226,6 +226,7 @@ TEST_F(MergedPortTest, CorpusProgramsMergeThePortsTheyRead) {
        {"top.a2.y", "top.a3.y", "top.o2.y", "top.o3.y", "top.t2.y", "top.t3.y", "top.l2.y"},
        {"top.m2.y", "top.m2.a", "top.l2.a", "top.l2.b", "top.l3.a", "top.l3.b"},
        false},
+      {"merged_port_inside", {"top.u2.a", "top.u2.b", "top.u2.y", "top.u3.a", "top.u3.b", "top.u3.y"}, {}, false},
       {"merged_port_udp",
        {"top.c2.a", "top.c2.b", "top.c2.s", "top.c2.e", "top.c2.y", "top.c2.q", "top.c3.a", "top.c3.b", "top.c3.q"},
        {},
@@ -522,6 +523,8 @@ const TDumpCase kDumps[] = {
     {"merged_port_delays", "(1, top.u2)", true},
     {"merged_port_net_types", "", false},
     {"merged_port_net_types", "(1, top.a2)", false},
+    {"merged_port_inside", "", false},
+    {"merged_port_inside", "(1, top.u3)", true},
     {"merged_port_udp", "", false},
     {"merged_port_udp", "(1, top.c3)", false},
 };
