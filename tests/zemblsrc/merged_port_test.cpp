@@ -243,7 +243,9 @@ TEST_F(MergedPortTest, CorpusProgramsMergeThePortsTheyRead) {
     ASSERT_EQ(fStatus, 0) << client.output;
     // Where no force or trace gave the gates back, the gate network ran
     // the cells' gates that drive the merged nets.
-    if (c.network) EXPECT_GT(gatenet_size().gates, 0u);
+    if (c.network) {
+      EXPECT_GT(gatenet_size().gates, 0u);
+    }
     for (const char* name : c.merged) {
       tree_node* d = Decl(name);
       ASSERT_TRUE(d) << name;
