@@ -18,6 +18,7 @@
 #include "support/testutil.h"
 #include "zemblsrc/drelcmd.h"
 #include "zemblsrc/gatenet.h"
+#include "zemblsrc/pli.h"
 #include "zemblsrc/pli/acc_user.h"
 #include "zemblsrc/pli/veriuser.h"
 #include "zemblsrc/tree.h"
@@ -422,6 +423,49 @@ TEST_F(MergedPortTest, PromptCommandsOnPortNames) {
     at = out.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << out;
   }
+}
+
+std::vector<std::string> gParamLog;
+
+int ProbeCall(int, int) {
+  gParamLog.push_back("call at " + std::to_string(tf_gettime()) + ": " + std::to_string(tf_getp(1)) + " " +
+                      std::to_string(tf_getp(2)) + " " + Value(acc_handle_tfarg(1)) + " " + Value(acc_handle_tfarg(2)));
+  tf_asynchon();
+  return 0;
+}
+int ProbeMisc(int, int reason, int param) {
+  if (reason == reason_paramvc)
+    gParamLog.push_back(std::to_string(tf_gettime()) + ": " + std::to_string(param) + "=" +
+                        Value(acc_handle_tfarg(param)));
+  return 0;
+}
+
+s_tfcell gProbeCells[] = {
+    {usertask, 0, nullptr, nullptr, ProbeCall, ProbeMisc, const_cast<char*>("$merged_probe"), 0, nullptr, nullptr, 0,
+     nullptr, nullptr, nullptr, 0},
+    {0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr, nullptr, nullptr, 0},
+};
+
+// A user's task given merged ports as arguments reads their values and is
+// told of their changes. A design that calls a user's task may have its
+// input ports delayed, so only the outputs merge there.
+TEST_F(MergedPortTest, UserTaskArgumentsOnMergedOutputs) {
+  pli_register_tfcells(gProbeCells);
+  struct TUnregister {
+    ~TUnregister() { pli_unregister_tfcells(gProbeCells); }
+  } unregister;
+  gParamLog.clear();
+  Run(
+      Design("  initial begin ra = 0; rb = 1; #1 $merged_probe(top.u2.y, top.v2.y);\n"
+             "    #1 ra = 1; #1 rb = 0; #1 ra = 1'bx; rb = 1; end\n"));
+  ASSERT_EQ(fStatus, 0) << client.output;
+  EXPECT_TRUE(Decl("top.u2.y")->flags & TF_COLLAPSED);
+  EXPECT_FALSE(Decl("top.u2.a")->flags & TF_COLLAPSED);
+  EXPECT_FALSE(Decl("top.v2.y")->flags & TF_COLLAPSED);
+  // Changes of one time step may come in either order.
+  std::sort(gParamLog.begin() + 1, gParamLog.end());
+  EXPECT_EQ(gParamLog, (std::vector<std::string>{"call at 1: 0 0 0 0", "2: 1=1", "2: 2=1", "3: 1=0", "3: 2=0", "4: 1=x",
+                                                 "4: 2=x"}));
 }
 
 // Back annotation of the interconnect from one copy's output to the next
