@@ -29,6 +29,7 @@ module top;
   sink s1 (q1, y1);
   sink s2 (q2, y2);
   sink s3 (.q(q3), .a(y3));
+  initial $monitor("%0d mon %v %v %v", $time, top.u2.y, top.s3.a, top.k1.y);
   initial begin
     a = 0; b = 1; en = 1;
     #1 $display("%0d %v %v %v | %v %v %v | %v %v %b", $time, top.u2.y, top.k2.y, y2, top.u3.y, top.k3.y, top.s3.a,
