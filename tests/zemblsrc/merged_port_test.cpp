@@ -135,6 +135,9 @@ TEST_F(MergedPortTest, PortsReadThroughTheNetTheyWereMergedInto) {
     handle into = Find(m.into);
     for (const char* format : {"%b", "%d", "%h", "%o"}) EXPECT_EQ(Value(port, format), Value(into, format)) << format;
     EXPECT_EQ(Drivers(port), Drivers(into));
+    EXPECT_EQ(acc_fetch_fulltype(port), acc_fetch_fulltype(into));
+    EXPECT_EQ(acc_object_of_type(port, accScalar), 1);
+    EXPECT_EQ(acc_fetch_size(port), 1);
   }
   // The values the last step left: a and b, ~b, and the gates' outputs.
   const std::vector<std::pair<const char*, const char*>> values = {
