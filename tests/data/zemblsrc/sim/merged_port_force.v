@@ -3,9 +3,10 @@
 // name holds the whole net it is one name of, and a release hands the net
 // back to its drivers at once. The inputs are wires of the top, so each
 // is one net with the ports it reaches. The cell with an output reg takes
-// procedural assign and deassign on its port instead. The wor output and
-// the tri1 input are nets of their own: a force on the output stays on
-// its port.
+// procedural assign and deassign on its port instead. A release through a
+// port's name frees a force made through the top's name of its net. The
+// wor output and the tri1 input are nets of their own; the wor output's
+// forced value reaches the top's net through the connection.
 module nd(y, a, b);
   input a, b;
   output y;
