@@ -1066,7 +1066,13 @@ handle acc_next_load(handle net, handle previous) {
   return nullptr;
 }
 
-handle acc_handle_simulated_net(handle net) { return net; }
+// A port's net merged into the net its instance connects it to is
+// simulated as that net; any other net is its own.
+handle acc_handle_simulated_net(handle net) {
+  acc_error_flag = 0;
+  tree_node* n = net_of(node(net));
+  return is_net(n) ? handle(net_root(n)) : net;
+}
 
 // Attributes (specify parameters named after objects) are not looked up:
 // each form reports that and gives the caller's default.

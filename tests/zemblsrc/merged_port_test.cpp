@@ -131,6 +131,8 @@ TEST_F(MergedPortTest, PortsReadThroughTheNetTheyWereMergedInto) {
     EXPECT_EQ((port->flags & TF_COLLAPSED) != 0, m.into != nullptr);
     EXPECT_EQ(FullName(net_root(port)), m.into ? m.into : m.port);
     EXPECT_EQ(acc_fetch_type(port), accNet);
+    // The simulated net of a merged port is the net it stands for.
+    EXPECT_EQ(FullName(acc_handle_simulated_net(port)), m.into ? m.into : m.port);
     if (!m.into) continue;
     handle into = Find(m.into);
     for (const char* format : {"%b", "%d", "%h", "%o"}) EXPECT_EQ(Value(port, format), Value(into, format)) << format;
@@ -278,14 +280,18 @@ TEST_F(MergedPortTest, StructureDumpDescribesEachCopysPortNets) {
     const char* heading;
     const char* value;
     std::vector<std::string> drivers;
+    const char* simulated;  // the net acc_handle_simulated_net gives
   } cases[] = {
-      {"y[top.u2.y] is accNet<accWire>", "value(b) = 1", {kSwitchY2, kGateY2}},
-      {"a[top.u2.a] is accNet<accWire>", "value(b) = 1", {"a[top..a] is accTerminal<accInoutTerminal>"}},
-      {"y[top.u3.y] is accNet<accWire>", "value(b) = 0", {"y3[top.u3.g.y3] is accTerminal<accOutputTerminal>"}},
-      {"a[top.u3.a] is accNet<accWire>", "value(b) = 1", {kSwitchY2, kGateY2}},
-      {"b[top.u3.b] is accNet<accWire>", "value(b) = 0", {}},
-      {"y[top.v2.y] is accNet<accWand>", "value(b) = 1", {}},
-      {"a[top.q2.a] is accNet<accTri0>", "value(b) = 1", {"a[top..a] is accTerminal<accInoutTerminal>"}},
+      {"y[top.u2.y] is accNet<accWire>", "value(b) = 1", {kSwitchY2, kGateY2}, "y2[top.y2] is accNet<accWire>"},
+      {"a[top.u2.a] is accNet<accWire>", "value(b) = 1", {"a[top..a] is accTerminal<accInoutTerminal>"},
+       "a[top.a] is accNet<accWire>"},
+      {"y[top.u3.y] is accNet<accWire>", "value(b) = 0", {"y3[top.u3.g.y3] is accTerminal<accOutputTerminal>"},
+       "y3[top.y3] is accNet<accWire>"},
+      {"a[top.u3.a] is accNet<accWire>", "value(b) = 1", {kSwitchY2, kGateY2}, "y2[top.y2] is accNet<accWire>"},
+      {"b[top.u3.b] is accNet<accWire>", "value(b) = 0", {}, "nb[top.nb] is accNet<accWire>"},
+      {"y[top.v2.y] is accNet<accWand>", "value(b) = 1", {}, "y[top.v2.y] is accNet<accWand>"},
+      {"a[top.q2.a] is accNet<accTri0>", "value(b) = 1", {"a[top..a] is accTerminal<accInoutTerminal>"},
+       "a[top.q2.a] is accNet<accTri0>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.heading);
@@ -296,7 +302,10 @@ TEST_F(MergedPortTest, StructureDumpDescribesEachCopysPortNets) {
     std::vector<std::string> section;
     for (size_t i = at + 1; i < lines.size() && lines[i].find_first_not_of(' ') > lines[at].find_first_not_of(' '); ++i)
       section.push_back(trimmed(i));
-    EXPECT_EQ(std::count(section.begin(), section.end(), c.value), 1) << lines[at];
+    const auto simulated = std::find(section.begin(), section.end(), "=> acc_handle_simulated_net()");
+    ASSERT_NE(simulated, section.end());
+    EXPECT_EQ(std::count(section.begin(), simulated, c.value), 1) << lines[at];
+    EXPECT_EQ(simulated + 1 == section.end() ? "" : *(simulated + 1), c.simulated);
     // The drivers are listed up to the loads.
     const auto from = std::find(section.begin(), section.end(), "=> acc_next_driver()");
     const auto to = std::find(from, section.end(), "=> acc_next_load()");
@@ -365,6 +374,9 @@ TEST_F(MergedPortTest, DiagnosticTasksOnPortNames) {
   }
   EXPECT_NE(out.find(listing), std::string::npos) << out;
   // A name's value is its net's; the place a value came from is not checked.
+  // Where and when a merged port's net was last written is its net's.
+  for (const char* line : {"y (top.u2) wire = 1'h1, 1\t[line ", "a (top.u3) wire = 1'h1, 1\t[line "})
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
   for (const char* line : {"y (top.u2) wire = 1'h1, 1", "a (top.u3) wire = 1'h1, 1", "a (top.q2) tri0 = 1'h1, 1",
                            "Current scope is (top.u3)", "y (top.u3) wire = 1'h0, 0", "b (top.u3) wire = 1'h0, 0",
                            "a (top.u3) wire = 1'h1, 1"})
