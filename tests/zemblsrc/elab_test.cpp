@@ -129,7 +129,9 @@ TEST_F(ElabTest, ThreeInstancesGetThreeStorages) {
     // The copies' ports are merged as they are made, into records that
     // have no words for sources.
     EXPECT_EQ(is_merged_port_record(x), i > 0);
-    if (i == 0) EXPECT_EQ(DECL_SOURCES(x), nullptr);
+    if (i == 0) {
+      EXPECT_EQ(DECL_SOURCES(x), nullptr);
+    }
     EXPECT_EQ(DECL_STORAGE(x), DECL_STORAGE(joined[i]));
   }
   // u3's output y, which nothing inside drives, is a name of top's a and
