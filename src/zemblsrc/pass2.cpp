@@ -727,7 +727,7 @@ std::vector<port_merge> merges_for(tree_node* instance, tree_node* def) {
     copy->flags &= ~(TF_ALLOCATED | TF_COLLAPSED);
     DECL_COLLAPSED(copy) = nullptr;
     DECL_REDIRECT(copy) = nullptr;
-    if ((port->flags & TF_PORT_REDEFINED) || !collapsible(copy, conn, dirs, true)) continue;
+    if (!collapsible(copy, conn, dirs, true)) continue;
     merges.push_back({port, net_root(conn)});
   }
   return merges;

@@ -222,8 +222,8 @@ struct CodeTables {
       // name in its parent is only looked up while compiling: the padding
       // would cost a netlist a line for each of its cells. Nor is a scalar
       // net: a netlist has several for every cell, whose padding would take
-      // more than their short records save. Nor is a gate: a netlist's run
-      // in the gate network's own arrays, and the padding cost a netlist
+      // more than their short records save. Nor is a gate: a netlist's gates
+      // run in the gate network's own arrays, and the padding cost a netlist
       // more than it saved the others.
       if (c == 'd' && i != BLOCK_DECL && i != NET_SCALAR_DECL) n.how |= kLineAligned;
       if (c == 'b' || c == 'd' || c == 's') n.how |= kPlaced;
@@ -283,13 +283,14 @@ tree_node* make_node(tree_code code) {
 namespace {
 // The first size bytes of a copy of the node, in the pool: in the sanitizer
 // build the rest of its code's full record is out of reach.
+constexpr long kMergedPortBytes = long(sizeof(tree_node)) + long(sizeof(tree_word)) * kMergedPortWords;
+
 tree_node* copy_short(obstack* pool, const tree_node* node, long size) {
   auto* t = alloc_record(pool, size, node->code);
   // A merged port's short record has only its first words to give; a full
   // copy of it starts with nothing in the rest.
   const bool merged = is_merged_port_record(node);
-  const long have =
-      merged ? std::min(size, long(sizeof(tree_node)) + long(sizeof(tree_word)) * kMergedPortWords) : size;
+  const long have = merged ? std::min(size, kMergedPortBytes) : size;
   std::memcpy(static_cast<void*>(t), node, size_t(have));
   if (have < size) std::memset(reinterpret_cast<char*>(t) + have, 0, size_t(size - have));
   if (merged) t->spare = 0;
@@ -314,8 +315,7 @@ tree_node* copy_node(tree_node* node) {
 }
 
 tree_node* copy_merged_port(tree_node* port) {
-  tree_node* t =
-      copy_short(gCurrentObstack, port, long(sizeof(tree_node)) + long(sizeof(tree_word)) * kMergedPortWords);
+  tree_node* t = copy_short(gCurrentObstack, port, kMergedPortBytes);
   t->spare = kMergedPortRecord;
   return t;
 }

@@ -690,6 +690,82 @@ TEST_F(ProjectStory, WatchedNetsFillDiagramRowsAndTheStateCellSetsAValue) {
   EXPECT_NE(head.find("\nLSB\t0"), std::string::npos) << head;
 }
 
+// Three counters, the second and third connected through wires, so that
+// their clock and reset ports are names of the bench's nets: the bench's
+// signals and the third counter's ports watched from the tree follow the
+// same waveforms after Run, and every counter counts.
+TEST_F(ProjectStory, WatchedPortsOfACellCopyFollowTheNetsTheyAreConnectedTo) {
+  kvtest::WriteFile(dir.File("bench3.v"),
+                    "module bench3;\n"
+                    "  reg clk, reset;\n"
+                    "  wire c = clk, r = reset;\n"
+                    "  wire [3:0] count, count2, count3;\n"
+                    "  counter dut(clk, reset, count);\n"
+                    "  counter d2(c, r, count2);\n"
+                    "  counter d3(.count(count3), .reset(r), .clk(c));\n"
+                    "  initial begin clk = 0; reset = 1; #15 reset = 0; #100 $finish; end\n"
+                    "  always #5 clk = ~clk;\n"
+                    "endmodule\n");
+  TProgramRun run;
+  run.Frame().resize(1000, 700);
+  NewProjectWith(run, {"counter.v", "bench3.v"});
+  run.Trigger(336);
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt);
+  run.Trigger(352);  // the hierarchy
+  TSftTree* tree = ProjectTree();
+  ASSERT_TRUE(tree);
+  const int bench = RowOf(tree, "bench3");
+  ASSERT_GE(bench, 0);
+  tree->Expand(bench, true, true);
+  auto watch = [&](int row, const char* entry) {
+    tree->scrollToItem(tree->ItemOf(row));
+    bool chosen = false;
+    auto previous = TProjectContextMenu::SetResponder([&](const std::vector<TProjectContextMenu::Entry>& entries) {
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].text.find(entry) != std::string::npos) {
+          chosen = true;
+          return static_cast<int>(i);
+        }
+      return -1;
+    });
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, RowCentre(tree, row));
+    QTest::mouseClick(tree->viewport(), Qt::RightButton, {}, RowCentre(tree, row));
+    QApplication::processEvents();
+    TProjectContextMenu::SetResponder(previous);
+    return chosen;
+  };
+  const int signalsRow = RowOf(tree, "Signals", bench);
+  ASSERT_GE(signalsRow, 0);
+  ASSERT_TRUE(watch(signalsRow, "Watch Signals"));
+  tree = ProjectTree();
+  const int d3 = RowOf(tree, "d3", bench);
+  ASSERT_GE(d3, 0);
+  tree->Expand(d3, true, true);
+  for (const char* port : {"clk", "reset"}) {
+    const int row = RowOf(tree, port, d3);
+    ASSERT_GE(row, 0) << port;
+    ASSERT_TRUE(watch(row, "Watch Connection")) << port;
+    tree = ProjectTree();
+  }
+  ASSERT_TRUE(RunToEnd(run));
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  auto events = [](const char* name) {
+    std::vector<std::pair<double, char>> v;
+    if (TSignal* s = DiagramRow(name))
+      for (TEventIterator it = s->GetFirstEventI(); it.Valid(); it.GoNext()) v.emplace_back(it.GetMinTime(), it.GetState());
+    return v;
+  };
+  for (const auto& [port, net] : {std::pair{"bench3.d3.clk", "bench3.c"}, std::pair{"bench3.d3.reset", "bench3.r"}}) {
+    ASSERT_TRUE(DiagramRow(port)) << port << " in " << DiagramNames();
+    EXPECT_GT(events(net).size(), 1u) << net;
+    EXPECT_EQ(events(port), events(net)) << port;
+  }
+  EXPECT_GT(events("bench3.count3").size(), 10u) << DiagramNames();
+  EXPECT_EQ(events("bench3.count3"), events("bench3.count"));
+  EXPECT_EQ(events("bench3.count2"), events("bench3.count"));
+  apptest::SavePicture(run.Frame(), "e2e_watch_ports.png");
+}
+
 // A design's real, realtime and integer variables watched from the tree:
 // after Run the real rows show the numbers the design gave them, the
 // integer's row is a 32-bit bus with its values.
