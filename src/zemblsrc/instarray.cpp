@@ -176,6 +176,20 @@ tree_node* connection_slice(tree_node* t, long lo, long width) {
     if (!parts) return nullptr;
     return parts->chain ? concat_labels(build_nt(CONCAT_REF, parts)) : TREE_PURPOSE(parts);
   }
+  if (t->code == BIT_CST) {
+    // A constant gives each instance its own bits, as a vector would.
+    tree_node* part = build_bit_cst(width, BIT_CST_RADIX(t));
+    const group* from = BIT_CST_GROUP(t);
+    group* to = BIT_CST_GROUP(part);
+    for (long i = 0; i < width; ++i) {
+      const long src = lo + i;
+      if (src >= long(BIT_CST_NBITS(t))) break;
+      const uint32_t a = (from[src / 32].aval >> (src % 32)) & 1u, b = (from[src / 32].bval >> (src % 32)) & 1u;
+      to[i / 32].aval |= a << (i % 32);
+      to[i / 32].bval |= b << (i % 32);
+    }
+    return part;
+  }
   if (t->code == PART_REF) {
     vector = TREE_OPERAND(t, 0);
     if (!int_value(TREE_OPERAND(t, 1), own_value, &msb) || !int_value(TREE_OPERAND(t, 2), own_value, &lsb))
@@ -231,7 +245,8 @@ tree_node* array_connections(tree_node* conns, long k, const ShareWidths& widths
       if (!mine) {
         if (k == 0) {
           const std::string fits =
-              alike ? "neither the " + std::to_string(pw) + " of one instance nor the " + std::to_string(total) +
+              w == total ? "as many as all of its instances take, but not of a form they can share out"
+              : alike ? "neither the " + std::to_string(pw) + " of one instance nor the " + std::to_string(total) +
                           " of all of them"
                     : "not the " + std::to_string(total) + " that its instances' ports of different widths take";
           const std::string after =
