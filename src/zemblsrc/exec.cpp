@@ -127,7 +127,7 @@ tree_node* ExecTaskEnd(tree_node* task) {
   if (!caller) _Assert(__FILE__, __LINE__);
   tree_node* formal = TREE_OPERAND(task, 1);
   for (tree_node* out = TREE_OPERAND(caller, 4); out && formal; out = out->chain, formal = formal->chain) {
-    eval(reinterpret_cast<tree_node**>(TREE_PURPOSE(formal)));
+    eval(reinterpret_cast<tree_node**>(TREE_VALUE(out) ? TREE_VALUE(out) : TREE_PURPOSE(formal)));
     store(TREE_PURPOSE(out), caller);
   }
   return advance(task, caller->chain);

@@ -564,6 +564,9 @@ void pass3_args(tree_node* actuals, const char* name, tree_node** inputs, tree_n
     tree_node* d = PortDecl(f);
     tree_node* actual = TREE_PURPOSE(a);
     if (f->flags & TF_PORT_INPUT) {
+      // A real given to an integer or vector input is rounded, an integer
+      // given to a real one converted, as an assignment would.
+      actual = implicit_conversion(d, actual);
       tree_node** code = nested ? pass3_expr_intrude(actual, 1) : pass3_expr(actual);
       widen_code(code, d->width);
       ins = tree_cons(reinterpret_cast<tree_node*>(code), nullptr, ins);
@@ -573,7 +576,11 @@ void pass3_args(tree_node* actuals, const char* name, tree_node** inputs, tree_n
         error("Illegal expression connected to output port");
       } else {
         pass3_lval(&TREE_PURPOSE(a));
-        outs = tree_cons(TREE_PURPOSE(a), nullptr, outs);
+        // A real output copied to an integer or vector, or the other way
+        // round, is converted on its way out by a code of this call's own.
+        tree_node* converted = implicit_conversion(TREE_PURPOSE(a), d);
+        tree_node* code = converted == d ? nullptr : reinterpret_cast<tree_node*>(pass3_expr(converted));
+        outs = tree_cons(TREE_PURPOSE(a), code, outs);
       }
     }
   }
