@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -202,6 +203,21 @@ tree_node* print_next_arg(uint32_t mcd, tree_node* arg, int radix, bool check_on
   disp_eval(expr, &v);
   v.is_real = v.is_real && is_real_expr(expr);
   bool fill = field.width != 0;
+  if (radix == DEC && v.is_real) {
+    // The integer it rounds to, of any size, with the sign of a negative
+    // value that rounds to zero; infinities and NaN by their names.
+    const double r = v.real;
+    std::string text = r < 0 ? "-" : "";
+    if (std::isnan(r)) text = "nan";
+    else if (std::isinf(r)) text += "inf";
+    else {
+      char digits[400];
+      std::snprintf(digits, sizeof digits, "%.0f", std::round(std::fabs(r)));
+      text += digits;
+    }
+    print_in_field(mcd, text, field);
+    return next;
+  }
   if (radix <= CHAR_ && v.is_real) {
     // The integer it rounds to, in as many digits as it takes.
     v.g.assign(3, group{0, 0});

@@ -860,8 +860,9 @@ tree_node* system_task_enable() {
   if (with_args) {
     shift();
     FlagScope in_systask(gInSystask, 1);
-    // xexpression_clist: an empty argument keeps its position
-    for (;;) {
+    // xexpression_clist: an empty argument keeps its position; empty
+    // parentheses hold no argument at all.
+    for (bool none = peek() == ')'; !none;) {
       tree_node* e = peek() == ',' || peek() == ')' ? nullptr : expression();
       args = tree_cons(e, nullptr, args);
       if (!accept(',')) break;

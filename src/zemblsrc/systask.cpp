@@ -663,6 +663,19 @@ bool word_digit_ok(char c, int radix) {
   return l == '0' || l == '1';
 }
 
+// The integer argument of a conversion: its lowest 32 bits as a signed
+// integer, bits that are x or z taken as zeros; a narrower signed value
+// keeps its sign.
+int32_t conversion_integer(const disp_value& v) {
+  uint32_t bits = v.g[0].aval & ~v.g[0].bval;
+  if (v.nbits > 0 && v.nbits < 32) {
+    const uint32_t mask = gMaskRight1[v.nbits];
+    bits &= mask;
+    if (v.is_signed && (bits >> (v.nbits - 1) & 1u)) bits |= ~mask;
+  }
+  return int32_t(bits);
+}
+
 }  // namespace
 
 void do_readmem(tree_node* stmt, int radix) {
@@ -947,7 +960,8 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     case SF_ITOR: {
       disp_value v;
       disp_eval(first, &v);
-      const double d = value_as_real(v);
+      // The argument is an integer: a real one is rounded to it first.
+      const double d = v.is_real ? std::round(v.real) : double(conversion_integer(v));
       out->is_real = true;
       out->real = d;
       out->nbits = 64;
@@ -958,7 +972,7 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
       disp_value v;
       disp_eval(first, &v);
       // Toward zero, as the standard converts here (not to the nearest).
-      const double d = v.is_real ? std::trunc(v.real) : double(int32_t(v.g[0].aval));
+      const double d = v.is_real ? std::trunc(v.real) : double(conversion_integer(v));
       out->g[0].aval = std::isfinite(d) ? uint32_t(int64_t(std::fmod(d, 4294967296.0))) : 0;
       out->is_signed = true;
       break;
