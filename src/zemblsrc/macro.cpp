@@ -408,7 +408,8 @@ int do_unconnected_drive(int which) {
 // compares cost a call each (and a hook each under the fuzzer) for every
 // directive and every use of a macro.  What is no directive is a macro.
 enum class Directive {
-  kIfdef, kEndif, kElse, kDefine, kUndef, kInclude, kUselib, kTimescale, kIgnored, kLater, kUnconnected, kNoUnconnected
+  kIfdef, kEndif, kElse, kDefine, kUndef, kInclude, kUselib, kTimescale, kIgnored, kLater, kUnconnected, kNoUnconnected,
+  kResetall
 };
 const std::unordered_map<std::string_view, Directive>& directives() {
   static const std::unordered_map<std::string_view, Directive> table = {
@@ -432,7 +433,7 @@ const std::unordered_map<std::string_view, Directive>& directives() {
       {"accelerate", Directive::kIgnored},
       {"expand_vectornets", Directive::kIgnored},
       {"noremove_netnames", Directive::kIgnored},
-      {"resetall", Directive::kIgnored},
+      {"resetall", Directive::kResetall},
       {"unconnected_drive", Directive::kUnconnected},
       {"celldefine", Directive::kIgnored},
       {"endcelldefine", Directive::kIgnored},
@@ -510,6 +511,9 @@ int process_directive(const char* name) {
     case Directive::kTimescale: return do_timescale();
     case Directive::kUnconnected: return do_unconnected_drive(1);
     case Directive::kNoUnconnected: return do_unconnected_drive(0);
+    case Directive::kResetall:
+      if (!gSyntaxColoring) reset_timescale();
+      return do_unconnected_drive(0);
     default:
       record_keyword_end();
       skip_line();

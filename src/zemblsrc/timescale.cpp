@@ -116,7 +116,14 @@ void SetTimeScale(int unit, int precision) {
   gTimePrecision = precision;
   if (precision > gTickPrecision) gTickPrecision = precision;
   // Once warned about modules without one, later modules are not again.
-  if (gTimescaleState != 3) gTimescaleState = 1;
+  gTimescaleState = gTimescaleState == 3 || gTimescaleState == 4 ? 3 : 1;
+}
+
+void reset_timescale() {
+  // The modules after it take the default again, as before any `timescale;
+  // a warning already given is not given again.
+  if (gTimescaleState == 1) gTimescaleState = 0;
+  else if (gTimescaleState == 3) gTimescaleState = 4;
 }
 
 void module_timescale(tree_node* module) {
@@ -126,7 +133,7 @@ void module_timescale(tree_node* module) {
   } else {
     MODULE_TIMEUNIT(module) = 0;
     MODULE_TIMEPREC(module) = 0;
-    gTimescaleState = 2;
+    if (gTimescaleState != 4) gTimescaleState = 2;
   }
 }
 

@@ -12,6 +12,8 @@ extern int gTimePrecision;
 
 int process_timescale();
 void SetTimeScale(int unit, int precision);
+// `resetall: modules from here on take the default unit and precision.
+void reset_timescale();
 void module_timescale(tree_node* module);
 void timescale_get(tree_node* scope, int* unit, int* precision);
 double timescale_precision(tree_node* scope);
