@@ -39,6 +39,10 @@ std::unordered_map<SCB*, std::vector<group>> gConcatIndexes;
 // assignment that still holds the others, by assignment.
 std::unordered_map<tree_node*, std::vector<tree_node*>> gReleasedParts;
 
+// Whether any force has run: until one has, no net asks which of its bits
+// a force holds.
+bool gForcesRan = false;
+
 bool is_released(tree_node* a, tree_node* decl) {
   if (gReleasedParts.empty()) return false;
   auto it = gReleasedParts.find(a);
@@ -360,6 +364,7 @@ tree_node* ProcAssign(tree_node* s) {
     }
   }
   tree_node* a = deassign(lval, s->code);
+  if (s->code == FORCE_STMT) gForcesRan = true;
   if (s->code == FORCE_STMT) TREE_OPERAND(s, 5) = a && a->code == ASSIGN_PROC_STMT ? a : nullptr;
   gReleasedParts.erase(s);
   thread_all_markers(Ring(s));
@@ -531,6 +536,22 @@ tree_node* holding_force(tree_node* lval) {
 
 }  // namespace
 
+bool forced_net_bits(tree_node* net, std::vector<uint8_t>* held) {
+  if (!gForcesRan) return false;
+  bool any = false;
+  for (Marker* m = DECL_EVENT(net); m; m = m->next) {
+    if (!(m->flags & 0x004)) continue;
+    tree_node* a = static_cast<tree_node*>(m->info);
+    if (!a || a->code != FORCE_STMT || !writes_decl(TREE_OPERAND(a, 0), net) || is_released(a, net)) continue;
+    long lo, hi;
+    written_bits(TREE_OPERAND(a, 0), net, &lo, &hi);
+    if (!any) held->assign(net->width ? net->width : 1, 0);
+    any = true;
+    for (long i = std::max(lo, 0L); i <= hi && i < long(held->size()); ++i) (*held)[size_t(i)] = 1;
+  }
+  return any;
+}
+
 bool store_held_parts(tree_node* assign) {
   if (gReleasedParts.empty()) return false;
   auto it = gReleasedParts.find(assign);
@@ -592,6 +613,7 @@ void init_procassign() {
   gConcatIndexes.clear();
   gReleasedParts.clear();
   gRepeatWaits.clear();
+  gForcesRan = false;
 }
 
 }  // namespace zembl

@@ -2,6 +2,9 @@
 // Procedural assignments of a process: blocking and non-blocking, with and
 // without intra-assignment timing, and the procedural continuous
 // assignments assign, deassign, force and release.
+#include <cstdint>
+#include <vector>
+
 #include "zemblsrc/tree.h"
 
 namespace zembl {
@@ -14,6 +17,9 @@ tree_node* deassign(tree_node* lval, int code);
 // a deassign or release has not taken from it; false when none was taken
 // (the caller stores as usual).
 bool store_held_parts(tree_node* assign);
+// The bits of a net (the net a merged name stands for) that a force holds,
+// marked in held (its width); false when none is held.
+bool forced_net_bits(tree_node* net, std::vector<uint8_t>* held);
 
 // Temporaries that hold a value until it is assigned.
 tree_node* make_tmp_decl(tree_node* expr);

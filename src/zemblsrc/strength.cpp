@@ -16,6 +16,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/procassign.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/tree.h"
@@ -405,18 +406,24 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
         }
     }
   } keep{net, acc, width, !exclude && !leave_out && (only < 0 || width == 1)};
+  std::vector<uint8_t> held;
+  const bool forced = forced_net_bits(net, &held);
+  // Whether the net's own drivers give bit i.
+  auto own = [&](uint32_t i) { return !forced || !held[i]; };
   for (tree_node* s = DECL_SOURCES(net); s; s = DECL_SOURCES(s)) {
     if (s == leave_out) continue;
     if (exclude && (s->flags & (TF_PORT_OUTPUT | TF_DIRECT_CONNECT))) continue;
     if (pulled && !DECL_SOURCES(s)) {
       // The oldest source of tri0 and tri1 is the net's own pull.
       const strength_t pull = driven(type == NET_TRI1_TYPE ? ONE : ZERO, drive_spec{kPull, kPull});
-      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], pull, rule);
+      for (uint32_t i = 0; i < width; ++i)
+        if (own(i)) acc[i] = resolve_strengths(acc[i], pull, rule);
       break;
     }
     if (const uintptr_t pulls = DECL_DRIVE(s) & (kPullsTo0 | kPullsTo1)) {
       const strength_t pull = driven(pulls == kPullsTo1 ? ONE : ZERO, drive_spec{kPull, kPull});
-      for (uint32_t i = 0; i < width; ++i) acc[i] = resolve_strengths(acc[i], pull, rule);
+      for (uint32_t i = 0; i < width; ++i)
+        if (own(i)) acc[i] = resolve_strengths(acc[i], pull, rule);
       continue;
     }
     const auto* v = static_cast<const group*>(DECL_STORAGE(s));
@@ -429,7 +436,8 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
       // sees no more of itself than it would on the net alone.
       std::vector<strength_t> passed(width);
       gather(from, inside, leave_out, passed.data(), depth + 1, only);
-      for (uint32_t i = lo; i < hi; ++i) acc[i] = resolve_strengths(acc[i], passed[i], rule);
+      for (uint32_t i = lo; i < hi; ++i)
+        if (own(i)) acc[i] = resolve_strengths(acc[i], passed[i], rule);
       continue;
     }
     drive_spec spec;
@@ -437,6 +445,7 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
     switch_path path;
     const bool through_switch = switch_path_of(s, &path);
     for (uint32_t i = lo; i < hi; ++i) {
+      if (!own(i) && !path.bidirectional) continue;
       const int bit = group_bit(v[i / 32], int(i % 32));
       strength_t d = through_switch ? switched(path, i, bit, depth) : driven(bit, spec);
       if (bit == X) {
@@ -447,6 +456,13 @@ void gather(tree_node* net, bool exclude, tree_node* leave_out, strength_t* acc,
       acc[i] = resolve_strengths(acc[i], d, rule);
     }
   }
+  // A forced bit is driven by the force, as strongly as by a gate, in place
+  // of the net's own drivers; what bidirectional switches bring from the
+  // nets they join still resolves with it.
+  if (forced)
+    if (const auto* now = static_cast<const group*>(DECL_STORAGE(net)))
+      for (uint32_t i = lo; i < hi; ++i)
+        if (held[i]) acc[i] = resolve_strengths(acc[i], driven(group_bit(now[i / 32], int(i % 32)), drive_spec{}), rule);
 }
 
 const char* const kMnemonic[8] = {"Hi", "Sm", "Me", "We", "La", "Pu", "St", "Su"};
