@@ -97,10 +97,6 @@ logical_value reduce(tree_code code, const group* v) {
 
 // Any bit known on both sides and different decides 0, wherever it lies;
 // otherwise an x or z bit on either side gives x.
-void divide_by_zero() {
-  if (gEvalSite && gEvalSite != gErrorMarkNode) runtime_error(gEvalSite);
-  warning("Divide by zero");
-}
 
 logical_value equality(const group* l, const group* r) {
   const int top = gRNumGroups;
@@ -209,7 +205,6 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (is_integer) {
     if (d[0].aval == 0) {
-      divide_by_zero();
       set_all_x(l, top);
       return;
     }
@@ -218,15 +213,15 @@ void divide(group* l, const group* r, bool remainder) {
   }
   if (top == 0) {
     if (d[0].aval == 0) {
-      divide_by_zero();
       set_all_x(l, top);
       return;
     }
     l[0].aval = remainder ? l[0].aval % d[0].aval : l[0].aval / d[0].aval;
     return;
   }
+  // A zero divisor gives x, as the language defines: the design gets what
+  // it asked for, and the run is not told of it.
   if (NN_Groups(d, top + 1) == 0) {
-    divide_by_zero();
     set_all_x(l, top);
     return;
   }

@@ -34,6 +34,9 @@ struct Slot {
   bool open = false;
 };
 Slot gSlots[31];
+// The name of the last file that could not be opened, until a write to
+// the descriptor 0 its open gave warns of it.
+std::string gUnopened;
 
 // The formatted text of one call; it grows for long texts instead of
 // cutting them off.
@@ -187,6 +190,12 @@ int printf_error_V(const char* fmt, ...) {
 
 int vfprintf_V(uint32_t mcd, const char* fmt, va_list ap) {
   if (gGlobalPrintOverride) return capture(fmt, ap);
+  if (mcd == 0 && !gUnopened.empty()) {
+    // The descriptor of a failed open used as if the file were open: what
+    // the program writes is lost, and it is told so once.
+    warning("Cannot open file '%s'", gUnopened.c_str());
+    gUnopened.clear();
+  }
   const std::string text = format(fmt, ap);
   if (mcd & 1) {
     to_log(text.c_str(), false);
@@ -215,7 +224,9 @@ uint32_t fopen_V(const char* name) {
     if (gSlots[i].open) continue;
     FILE* f = std::fopen(name, "w+");
     if (!f) {
-      warning("Cannot open file '%s'", name);
+      // The descriptor 0 tells the program; a program that goes on writing
+      // to it is warned when it does.
+      gUnopened = name;
       return 0;
     }
     gSlots[i].f = f;
@@ -288,6 +299,7 @@ void init_io() {
     if (s.open && s.f) std::fclose(s.f);
     s = Slot{};
   }
+  gUnopened.clear();
   gDisableOstrivanOutput = 0;
 }
 

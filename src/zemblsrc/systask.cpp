@@ -960,8 +960,11 @@ void exec_sysfunc(tree_node* ref, uint32_t nbits, disp_value* out) {
     case SF_ITOR: {
       disp_value v;
       disp_eval(first, &v);
-      // The argument is an integer: a real one is rounded to it first.
-      const double d = v.is_real ? std::round(v.real) : double(conversion_integer(v));
+      // The argument is an integer: a real one is rounded to it first. A
+      // constant is taken whole, as simulators fold it when they compile.
+      const double d = v.is_real                                  ? std::round(v.real)
+                       : first && (first->flags & TF_CONSTANT) ? value_as_real(v)
+                                                                  : double(conversion_integer(v));
       out->is_real = true;
       out->real = d;
       out->nbits = 64;

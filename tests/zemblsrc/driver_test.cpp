@@ -125,6 +125,21 @@ TEST_F(DriverTest, DescriptorsAddressTheStandardChannelAndFiles) {
   EXPECT_EQ(fopen_V("/no/such/dir/file"), 0u);
 }
 
+// A failed open gives the program the descriptor 0 and no warning: a
+// program that checks it handles the failure itself. Writing through that
+// 0 loses the text, and that is told once.
+TEST_F(DriverTest, FailedOpenWarnsOnlyWhenWrittenTo) {
+  EXPECT_EQ(fopen_V("/no/such/dir/file"), 0u);
+  EXPECT_TRUE(Warnings().empty());
+  fprintf_V(0, "lost\n");
+  fprintf_V(0, "lost again\n");
+  EXPECT_EQ(Warnings(), std::vector<std::string>{"Cannot open file '/no/such/dir/file'"});
+  client.warnings.clear();
+  // A 0 written to without a failed open before it says nothing.
+  fprintf_V(0, "nothing\n");
+  EXPECT_TRUE(Warnings().empty());
+}
+
 TEST_F(DriverTest, ThirtySecondFileIsRefused) {
   kvtest::TTempDir dir;
   for (int i = 0; i < 31; ++i) ASSERT_NE(fopen_V(dir.File("f" + std::to_string(i)).c_str()), 0u);

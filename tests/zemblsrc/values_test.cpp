@@ -132,10 +132,12 @@ TEST_F(ValuesTest, ArithmeticAndDivision) {
     binary_operator(DIV_EXPR, l.g.data(), two.g.data(), 8);
     EXPECT_EQ(l.str(), "00010110");
   }
+  // By zero: x, as the language defines it, without a warning (a design
+  // that divides by zero in a loop would fill the log).
   const size_t warnings = client.warnings.size();
   EXPECT_EQ(Bin(DIV_EXPR, "00000111", "00000000"), "xxxxxxxx");
-  ASSERT_EQ(client.warnings.size(), warnings + 1);
-  EXPECT_EQ(client.warnings.back().text, "Divide by zero");
+  EXPECT_EQ(Bin(MOD_EXPR, "00000111", "00000000"), "xxxxxxxx");
+  EXPECT_EQ(client.warnings.size(), warnings);
   {
     V a = V::Int(64, uint64_t(1) << 40), b = V::Int(64, uint64_t(1) << 33);
     V q = a;
