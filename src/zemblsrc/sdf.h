@@ -84,6 +84,9 @@ FILE* sdflexOpenFile(const char* name);
 FILE* sdflexOpenStream(FILE* f, const char* name);
 int sdfparse();
 void sdferror(const char* message);
+// An entry of the SDF file that changed nothing: told with the file and
+// line and counted as a warning of the run.
+void sdfwarning(const char* message);
 int sdfEnableEdges(int flag);
 void setParseBlob();
 const char* saveString(const char* text);

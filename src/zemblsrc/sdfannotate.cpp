@@ -60,6 +60,11 @@ struct settings {
   settings() { std::copy(kDefaultMap, kDefaultMap + eSDFConstructCount, map); }
 };
 settings gSet;
+// Objects annotated so far: an entry that adds none to it changed nothing.
+long gApplied = 0;
+// The INSTANCE of the cell being read names nothing in the design.
+bool gInstanceMissing = false;
+std::string gInstanceName;
 
 void log(const char* text) {
   if (gSdfLogFile) std::fputs(text, gSdfLogFile);
@@ -182,6 +187,7 @@ void annotate(handle object, int count, const elist_t& v, const std::string& wha
   setNewDelays(object, count, v, d);
   acc_replace_delays(object, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9], d[10], d[11], d[12],
                      d[13], d[14], d[15], d[16], d[17]);
+  ++gApplied;
   double now[18] = {};
   acc_fetch_delays(object, &now[0], &now[1], &now[2], &now[3], &now[4], &now[5], &now[6], &now[7], &now[8],
                    &now[9], &now[10], &now[11], &now[12], &now[13], &now[14], &now[15], &now[16], &now[17]);
@@ -318,6 +324,8 @@ void setAbsoluteDelay(int absolute) { gSet.absolute = absolute != 0; }
 void resetInstance() {
   gSet.instance = nullptr;
   gSet.wildcard = false;
+  gInstanceMissing = false;
+  gInstanceName.clear();
 }
 int findInstance(const char* name) {
   if (!name) return gSet.instance != nullptr;
@@ -325,21 +333,71 @@ int findInstance(const char* name) {
     gSet.wildcard = true;
     return 1;
   }
+  if (gInstanceMissing) return 0;
+  gInstanceName += (gInstanceName.empty() ? "" : ".") + std::string(name);
   const int shown = gPliInfo.display_errors;
   gPliInfo.display_errors = false;
   gSet.instance = gSet.instance ? acc_handle_by_name(name, gSet.instance) : acc_handle_object(name);
   gPliInfo.display_errors = shown;
+  gInstanceMissing = gSet.instance == nullptr;
   return gSet.instance != nullptr;
 }
 void setCellType(const char* type) { gSet.cell_type = std::string(type ? type : "").substr(0, 255); }
+// The entry as the SDF file writes it, for a message: "IOPATH a y".
+std::string entry_text(eSDFConstruct_t construct, const port_t* first, const port_t* second) {
+  std::string s = sSDFConstruct[construct];
+  for (const port_t* p : {first, second}) {
+    if (!p || !p->name) continue;
+    std::string name = (p->instance ? std::string(p->instance) + "." : "") + printPort(p);
+    const char* edge = nullptr;
+    switch (p->edge) {
+      case 13: edge = "posedge"; break;
+      case 50: edge = "negedge"; break;
+      case 1: edge = "01"; break;
+      case 2: edge = "10"; break;
+      case 4: edge = "0z"; break;
+      case 8: edge = "z1"; break;
+      case 16: edge = "1z"; break;
+      case 32: edge = "z0"; break;
+      default: break;
+    }
+    s += edge ? fmt(" (%s %s)", edge, name.c_str()) : " " + name;
+  }
+  return s;
+}
+
 void setConstraint(eSDFConstruct_t construct, port_t* first, port_t* second, elist_t values) {
   if (int(construct) < 0 || int(construct) >= int(eSDFConstructCount)) return;
-  if (gSet.instance) {
-    setInstanceConstraint(gSet.instance, gSet.wildcard, construct, first, second, values);
+  if (gSet.map[construct] == eVIGNORE) return;
+  const std::string entry = entry_text(construct, first, second);
+  if (gInstanceMissing) {
+    sdfwarning(fmt("%s of cell '%s': instance '%s' is not in the design: not annotated", entry.c_str(),
+                   gSet.cell_type.c_str(), gInstanceName.c_str())
+                   .c_str());
     return;
   }
-  for (handle top = acc_next_topmod(nullptr); top; top = acc_next_topmod(top))
-    setInstanceConstraint(top, gSet.wildcard, construct, first, second, values);
+  const long before = gApplied;
+  const int errors = gErrorCount;
+  if (gSet.instance) {
+    setInstanceConstraint(gSet.instance, gSet.wildcard, construct, first, second, values);
+  } else {
+    for (handle top = acc_next_topmod(nullptr); top; top = acc_next_topmod(top))
+      setInstanceConstraint(top, gSet.wildcard, construct, first, second, values);
+  }
+  if (gApplied != before || gErrorCount != errors) return;
+  // Nothing the entry names was found: the instance is of another type, or
+  // the cell has no such path, port, gate or timing check.
+  const char* def = gSet.instance ? acc_fetch_defname(gSet.instance) : nullptr;
+  std::string why;
+  if (gSet.instance && !gSet.wildcard && (!def || gSet.cell_type != def))
+    why = fmt("instance '%s' is a '%s'", acc_fetch_fullname(gSet.instance), def ? def : "");
+  else if (gSet.instance)
+    why = fmt("instance '%s'%s has none", acc_fetch_fullname(gSet.instance), gSet.wildcard ? " and what is below it" : "");
+  else
+    why = gSet.wildcard ? "no instance of it has one" : "no top-level module is one";
+  sdfwarning(fmt("%s of cell '%s' matches nothing in the design (%s): not annotated", entry.c_str(),
+                 gSet.cell_type.c_str(), why.c_str())
+                 .c_str());
 }
 int setMap(eSDFConstruct_t construct, eVerilogConstruct_t target) {
   if (int(construct) < 0 || int(construct) >= int(eSDFConstructCount)) return 0;

@@ -310,17 +310,30 @@ FILE* sdflexOpenStream(FILE* f, const char* name) {
   return f;
 }
 
-void sdferror(const char* message) {
+namespace {
+
+void sdf_message(const char* kind, const char* message) {
   char line[32];
   const int n = std::snprintf(line, sizeof line, " L%ld, ", gSdf.cur.line);
   if (!message) message = "";
   std::string text;
   text.reserve(16 + gSdf.cur.name.size() + size_t(n) + std::strlen(message));
-  text.append("SDF ERROR: ").append(gSdf.cur.name).append(line, size_t(n)).append(message).append(1, '\n');
+  text.append(kind).append(gSdf.cur.name).append(line, size_t(n)).append(message).append(1, '\n');
   io_printf("%s", text.c_str());
   if (gSdfLogFile) std::fputs(text.c_str(), gSdfLogFile);
+}
+
+}  // namespace
+
+void sdferror(const char* message) {
+  sdf_message("SDF ERROR: ", message);
   // An annotation that went wrong is an error of the run, not a note.
   count_error(false);
+}
+
+void sdfwarning(const char* message) {
+  sdf_message("SDF WARNING: ", message);
+  count_error(true);
 }
 
 int sdfEnableEdges(int flag) {

@@ -461,6 +461,52 @@ TEST_F(SdfRunTest, InstancesCellTypesAndWildcards) {
   EXPECT_NE(log.find("modifying path top.p.q.y$a => (14,14,14)"), std::string::npos) << log;
 }
 
+// Every entry that changes nothing is told with its file, line, cell and
+// path, in the log as well, and counted: the run does not end in
+// "0 Errors, 0 Warnings" when nothing was annotated.
+TEST_F(SdfRunTest, EntriesThatMatchNothingAreWarnedAndCounted) {
+  kvtest::WriteFile(fDir.File("a.sdf"),
+                    "(DELAYFILE (SDFVERSION \"2.1\") (TIMESCALE 1 ns)\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE u1)\n"
+                    "  (DELAY (ABSOLUTE\n"
+                    "    (IOPATH a y (1:2:3))\n"
+                    "    (IOPATH b y (1:2:3))\n"
+                    "    (PORT nosuch (4))\n"
+                    "    (DEVICE q (5)))))\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE nosuch) (DELAY (ABSOLUTE (IOPATH a y (11)))))\n"
+                    "(CELL (CELLTYPE \"other\") (INSTANCE u1) (DELAY (ABSOLUTE (IOPATH a y (12)))))\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE *) (DELAY (ABSOLUTE (IOPATH b z (13)))))\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE u1) (TIMINGCHECK (SETUP a (posedge b) (3))))\n)\n");
+  const std::string out = Run(Design("\"@/a.sdf\", top, , \"@/sdf.log\"", kPathCell));
+  const std::string told[] = {
+      "SDF WARNING: a.sdf L5, IOPATH b y of cell 'cell' matches nothing in the design (instance 'top.u1' has none): "
+      "not annotated\n",
+      "SDF WARNING: a.sdf L6, PORT nosuch of cell 'cell' matches nothing in the design (instance 'top.u1' has none): "
+      "not annotated\n",
+      "SDF WARNING: a.sdf L7, DEVICE q of cell 'cell' matches nothing in the design (instance 'top.u1' has none): "
+      "not annotated\n",
+      "SDF WARNING: a.sdf L8, IOPATH a y of cell 'cell': instance 'nosuch' is not in the design: not annotated\n",
+      "SDF WARNING: a.sdf L9, IOPATH a y of cell 'other' matches nothing in the design (instance 'top.u1' is a "
+      "'cell'): not annotated\n",
+      "SDF WARNING: a.sdf L10, IOPATH b z of cell 'cell' matches nothing in the design (no instance of it has one): "
+      "not annotated\n",
+      "SDF WARNING: a.sdf L11, SETUP a (posedge b) of cell 'cell' matches nothing in the design (instance 'top.u1' "
+      "has none): not annotated\n",
+  };
+  std::string log = Log();
+  const std::string dir = fDir.Path() + "/";
+  for (size_t at; (at = log.find(dir)) != std::string::npos;) log.erase(at, dir.size());
+  for (const std::string& t : told) {
+    EXPECT_NE(out.find(t), std::string::npos) << t << out;
+    EXPECT_NE(log.find(t), std::string::npos) << t << log;
+  }
+  // The entry that matched is annotated and not told of.
+  EXPECT_NE(log.find("modifying path top.u1.y$a => (1,2,3)"), std::string::npos) << log;
+  EXPECT_EQ(out.find("L4,"), std::string::npos) << out;
+  // Seven, and the compile's one about the cell's parallel path.
+  EXPECT_NE(fRaw.find("0 Errors, 8 Warnings"), std::string::npos) << fRaw;
+}
+
 TEST_F(SdfRunTest, TimingCheckLimits) {
   // The clock reaches the flip-flop 4 ns late through its input port, so
   // the data change comes 7 ns before the clock edge there; the setup limit
