@@ -15,6 +15,7 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/procassign.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/specify.h"
@@ -501,6 +502,8 @@ int pass3_assignment(tree_node* s) {
     case FORCE_STMT: {
       std::vector<tree_node*> decls;
       lval_decls(target, decls);
+      if (s->code == FORCE_STMT)
+        for (tree_node* d : decls) note_force_target(d);
       Marker* ring = nullptr;
       code = marked_expr(rhs, &ring, 4, s, s, decls.size() == 1 ? decls[0] : target);
       // The target's own markers come first: whoever else writes a part of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "zemblsrc/codes.h"
@@ -42,6 +43,7 @@ std::unordered_map<tree_node*, std::vector<tree_node*>> gReleasedParts;
 // Whether any force has run: until one has, no net asks which of its bits
 // a force holds.
 bool gForcesRan = false;
+std::unordered_set<tree_node*> gForceTargets;
 
 bool is_released(tree_node* a, tree_node* decl) {
   if (gReleasedParts.empty()) return false;
@@ -536,6 +538,14 @@ tree_node* holding_force(tree_node* lval) {
 
 }  // namespace
 
+void note_force_target(tree_node* decl) {
+  if (decl && TREE_CODE_CLASS(decl->code) == 'd') gForceTargets.insert(is_net_code(decl->code) ? net_root(decl) : decl);
+}
+
+bool is_force_target(tree_node* decl) {
+  return decl && gForceTargets.count(is_net_code(decl->code) ? net_root(decl) : decl) > 0;
+}
+
 bool forced_net_bits(tree_node* net, std::vector<uint8_t>* held) {
   if (!gForcesRan) return false;
   bool any = false;
@@ -614,6 +624,7 @@ void init_procassign() {
   gReleasedParts.clear();
   gRepeatWaits.clear();
   gForcesRan = false;
+  gForceTargets.clear();
 }
 
 }  // namespace zembl

@@ -20,6 +20,10 @@ bool store_held_parts(tree_node* assign);
 // The bits of a net (the net a merged name stands for) that a force holds,
 // marked in held (its width); false when none is held.
 bool forced_net_bits(tree_node* net, std::vector<uint8_t>* held);
+// The declarations a force statement of the design names (a merged port's
+// as the net it stands for), noted as the statement is compiled.
+void note_force_target(tree_node* decl);
+bool is_force_target(tree_node* decl);
 
 // Temporaries that hold a value until it is assigned.
 tree_node* make_tmp_decl(tree_node* expr);

@@ -152,6 +152,9 @@ void shell_exit(int code) {
   gLogFile = nullptr;
   gLogAvailable = 0;
   gLogEnable = gLogAvailable;
+  // The changes of the step the run ends in are written before the dump
+  // closes.
+  dumpvars_write_pending();
   shell_fclose(gDumpFile);
   gDumpFile = nullptr;
   shell_fclose(gKeyFile);

@@ -659,6 +659,10 @@ void mark_port_source(tree_node* source) {
   if (source && TREE_CODE_CLASS(source->code) == 'd' && (source->flags & TF_NET_SOURCE)) DECL_DRIVE(source) |= kPortCopy;
 }
 
+bool is_port_copy(tree_node* source) {
+  return source && TREE_CODE_CLASS(source->code) == 'd' && (DECL_DRIVE(source) & kPortCopy);
+}
+
 void copy_source_strength(tree_node* from, tree_node* to) {
   drive_spec spec;
   if (source_strength(from, &spec)) set_source_strength(to, spec);

@@ -72,6 +72,8 @@ void set_target_strength(tree_node* target, drive_spec spec);
 void mark_strength_ports(tree_node* assignments);
 // A source that a port connection drives.
 void mark_port_source(tree_node* source);
+// Whether a net's source is a port connection's copy of what it connects.
+bool is_port_copy(tree_node* source);
 // The copy of an inout port's net that its connection outside reads.
 void mark_port_twin(tree_node* twin);
 // The copy of a source that elaboration made keeps the source's drive.

@@ -9,11 +9,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "zemblsrc/decl.h"
 #include "zemblsrc/display.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/prim.h"
+#include "zemblsrc/procassign.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
+#include "zemblsrc/strength.h"
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/timescale.h"
@@ -66,6 +70,34 @@ void time_line() {
 }
 
 inline const group* storage_of(tree_node* decl) { return static_cast<const group*>(DECL_STORAGE(decl)); }
+
+// The net whose value a dumped name shows: a merged port's is the net it
+// was merged into.
+inline tree_node* dumped_net(tree_node* decl) { return is_net_code(decl->code) ? net_root(decl) : decl; }
+
+// A net whose one driver is a port connection that copies a whole variable
+// or net of its width, without delay (an input port of a cell connected to
+// a register of the bench): at the end of every step it holds that
+// connection's value, and it is dumped as another name of it. Null for any
+// other net.
+tree_node* copied_connection(tree_node* net) {
+  if (!is_net_code(net->code) || (net->type != NET_WIRE_TYPE && net->type != NET_TRI_TYPE)) return nullptr;
+  if (DECL_DELAY(net)) return nullptr;
+  tree_node* s = DECL_SOURCES(net);
+  if (!s || DECL_SOURCES(s) || !is_port_copy(s)) return nullptr;
+  tree_node* a = SOURCE_GATE_TERMINAL(s);
+  if (!a || a->code != ASSIGN_CONT_STMT || TREE_OPERAND(a, 4) || TREE_OPERAND(a, 0) != s) return nullptr;
+  tree_node* from = TREE_OPERAND(a, 1);
+  if (!from || TREE_CODE_CLASS(from->code) != 'd' || from->code == REAL_DECL || from->width != net->width)
+    return nullptr;
+  // A force on either side makes the two differ.
+  if (is_force_target(net) || is_force_target(from)) return nullptr;
+  return is_net_code(from->code) ? net_root(from) : from;
+}
+
+// Names that share the identifier code of another marker (a merged port
+// and the net it stands for): declared, never threaded, never written.
+std::unordered_set<Marker*> gAliases;
 
 inline char bit_char(const group* g, uint32_t i) {
   const uint32_t a = (g[i >> 5].aval >> (i & 31)) & 1u, b = (g[i >> 5].bval >> (i & 31)) & 1u;
@@ -122,16 +154,13 @@ char* real_digits(char* out, const group* g) {
   return std::to_chars(out, out + 32, d).ptr;
 }
 
-void value_line(tree_node* decl, uint32_t index) {
+// The value line of a variable: its value and its identifier code.
+void format_value_line(tree_node* decl, uint32_t index, std::string& line) {
+  decl = dumped_net(decl);
   const group* g = storage_of(decl);
   const uint32_t width = decl->width ? decl->width : 1;
-  char small[160];
-  std::vector<char> big;
-  char* buf = small;
-  if (width + 16 > sizeof small) {
-    big.resize(width + 16);
-    buf = big.data();
-  }
+  line.resize(width + 48);
+  char* buf = line.data();
   char* p = buf;
   if (decl->code == REAL_DECL && g) {
     *p++ = 'r';
@@ -151,7 +180,55 @@ void value_line(tree_node* decl, uint32_t index) {
   const char* code = dump_id_code(index);
   while (*code) *p++ = *code++;
   *p++ = '\n';
-  put(buf, size_t(p - buf));
+  line.resize(size_t(p - buf));
+}
+
+void value_line(tree_node* decl, uint32_t index);
+
+// The changes of the time step in progress: each variable's last value
+// line, written when the step is over, so that a variable that changes
+// more than once in a step is written once, with the value it ends with.
+struct step_changes {
+  uint64_t time = 0;
+  std::vector<uint32_t> order;      // indexes, in the order of first change
+  std::vector<std::string> lines;   // by index
+  std::vector<uint8_t> queued;      // by index
+  // The last line written of each variable: a step that ends with the
+  // value it began with (a glitch) writes nothing.
+  std::vector<std::string> written;
+};
+step_changes gStep;
+
+void value_line(tree_node* decl, uint32_t index) {
+  static std::string line;
+  format_value_line(decl, index, line);
+  put(line.data(), line.size());
+  if (index < gStep.written.size()) gStep.written[index] = line;
+}
+
+void write_step() {
+  size_t n = 0;
+  for (const uint32_t i : gStep.order) {
+    if (gStep.lines[i] == gStep.written[i]) gStep.queued[i] = 0;
+    else gStep.order[n++] = i;
+  }
+  gStep.order.resize(n);
+  if (gStep.order.empty()) return;
+  if (gStep.time != gLastTimeWritten) {
+    gDumpVar.flags &= ~DUMP_TIME_DUE;
+    gLastTimeWritten = gStep.time;
+    char buf[32];
+    buf[0] = '#';
+    char* end = std::to_chars(buf + 1, buf + sizeof buf - 1, gStep.time).ptr;
+    *end++ = '\n';
+    put(buf, size_t(end - buf));
+  }
+  for (const uint32_t i : gStep.order) {
+    put(gStep.lines[i].data(), gStep.lines[i].size());
+    gStep.written[i].swap(gStep.lines[i]);
+    gStep.queued[i] = 0;
+  }
+  gStep.order.clear();
 }
 
 inline uint32_t index_of(Marker* m) { return uint32_t(reinterpret_cast<uintptr_t>(m->info)); }
@@ -401,11 +478,34 @@ int dumpvars_header(tree_node* stmt) {
   const std::time_t now = gDumpClock();
   uint32_t n = 0;
   std::vector<Marker*> pending;
+  // Every name of one net shares one identifier code, as the format allows:
+  // the net's changes are written once, whichever of its names is dumped.
+  std::unordered_map<tree_node*, uint32_t> codes;
+  gAliases.clear();
   for (Marker* m = gDumpVar.pending; m; m = m->ring) {
-    m->info = reinterpret_cast<void*>(uintptr_t(n++));
+    tree_node* net = dumped_net(m->decl);
+    // Through a chain of such copies, down to the net or variable that holds
+    // the value.
+    for (int depth = 0; depth < 64; ++depth) {
+      tree_node* from = copied_connection(net);
+      if (!from) break;
+      net = from;
+    }
+    const bool same_shape = net->width == m->decl->width && (net == dumped_net(m->decl) || !(net->flags & TF_REAL));
+    auto [it, fresh] = codes.try_emplace(net, n);
+    if (!fresh && same_shape) {
+      m->info = reinterpret_cast<void*>(uintptr_t(it->second));
+      gAliases.insert(m);
+    } else {
+      m->info = reinterpret_cast<void*>(uintptr_t(n++));
+    }
     pending.push_back(m);
   }
   gDumpVar.count = int(n);
+  gStep = step_changes{};
+  gStep.lines.resize(n);
+  gStep.queued.assign(n, 0);
+  gStep.written.resize(n);
   gDumpVar.statement = stmt;
   if (gDumpFile) shell_fclose(gDumpFile);
   gDumpFile = shell_fopen(gDumpVar.file_name ? gDumpVar.file_name : "plinthover.vcd", "w");
@@ -455,7 +555,8 @@ int dumpvars_header(tree_node* stmt) {
 
 void dumpvars_enable() {
   gDumpVar.flags |= DUMP_ON;
-  for (Marker* m = gDumpVar.declared; m; m = m->ring) thread_marker(m);
+  for (Marker* m = gDumpVar.declared; m; m = m->ring)
+    if (!gAliases.count(m)) thread_marker(m);
 }
 
 void dumpvars_disable() {
@@ -465,25 +566,43 @@ void dumpvars_disable() {
 
 void dumpvars_dump(tree_node* decl, void* info) {
   if (!gDumpFile) return;
-  time_line();
-  value_line(decl, uint32_t(reinterpret_cast<uintptr_t>(info)));
+  const uint32_t index = uint32_t(reinterpret_cast<uintptr_t>(info));
+  if (index >= gStep.queued.size()) return;
+  const uint64_t now = ticks(gCurrentTime);
+  if (now != gStep.time) {
+    write_step();
+    gStep.time = now;
+  }
+  if (!gStep.queued[index]) {
+    gStep.queued[index] = 1;
+    gStep.order.push_back(index);
+  }
+  format_value_line(decl, index, gStep.lines[index]);
+}
+
+void dumpvars_write_pending() {
+  if (gDumpFile) write_step();
 }
 
 void dumpvars_checkpoint(const char* keyword) {
   if (!gDumpFile) return;
+  write_step();
   time_line();
   put(keyword);
   put("\n");
-  for (Marker* m = gDumpVar.declared; m; m = m->ring) value_line(m->decl, index_of(m));
+  for (Marker* m = gDumpVar.declared; m; m = m->ring)
+    if (!gAliases.count(m)) value_line(m->decl, index_of(m));
   put("$end\n");
 }
 
 void dumpvars_x(const char* keyword) {
   if (!gDumpFile) return;
+  write_step();
   time_line();
   put(keyword);
   put(" ");
   for (Marker* m = gDumpVar.declared; m; m = m->ring) {
+    if (gAliases.count(m)) continue;
     const bool scalar = (m->decl->width ? m->decl->width : 1) == 1;
     // A real has no x; binary x digits would be read as some number.
     put(m->decl->code == REAL_DECL ? "rNaN " : scalar ? "x" : "bx ");
@@ -491,6 +610,8 @@ void dumpvars_x(const char* keyword) {
     put("\n");
   }
   put("$end\n\n");
+  // Every value is x now: the next one written of each is a change.
+  for (std::string& w : gStep.written) w.clear();
 }
 
 void dumpvars_end() {
@@ -499,10 +620,14 @@ void dumpvars_end() {
   // stand at time 0 has no time line of its own (the format writes none at
   // 0), and GTKWave's converter makes an unreadable file of one whose only
   // time line closes it: such a dump keeps ending at 0.
+  dumpvars_write_pending();
   if (gDumpFile && (gDumpVar.flags & DUMP_ON) && gLastTimeWritten != 0) time_line();
 }
 
-void dumpvars_flush() { shell_fflush(gDumpFile); }
+void dumpvars_flush() {
+  dumpvars_write_pending();
+  shell_fflush(gDumpFile);
+}
 
 void dumpvars_reset() {
   if (gDumpVar.flags & DUMP_ON) dumpvars_disable();
@@ -513,6 +638,8 @@ void dumpvars_reset() {
   gDumpVar.flags &= ~(DUMP_STARTED | DUMP_ON);
   gDumpVar.flags |= DUMP_FIRST_CALL | DUMP_TIME_DUE;
   gMarkedDecls.clear();
+  gAliases.clear();
+  gStep = step_changes{};
   gLastTimeWritten = 0;
 }
 

@@ -46,6 +46,8 @@ void dumpvars_dump(tree_node* decl, void* info);
 void dumpvars_checkpoint(const char* keyword);
 void dumpvars_x(const char* keyword);
 void dumpvars_flush();
+// Writes the changes of the time step in progress, which wait for its end.
+void dumpvars_write_pending();
 // Writes the time the run ended at, when it is past the last time line.
 void dumpvars_end();
 // Empties the selection and clears the started and dumping-on bits.

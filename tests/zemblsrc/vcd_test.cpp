@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -395,14 +397,16 @@ TEST_F(VcdRun, ACallInAModuleDumpsEachCopysOwnVariable) {
 
 TEST_F(VcdRun, TimeLinesFollowTheStepsThatChange) {
   // Started at 10: the section has its time line; a step without dumped
-  // changes writes none, and no line repeats a time.
+  // changes writes none, and no line repeats a time. A variable that
+  // changes more than once in a step is written once, with its last value
+  // (b at 15); one that ends the step as it began is not written (a at 20).
   ASSERT_EQ(RunText("module top; reg a; reg [7:0] b; initial begin a = 0; b = 0;\n"
                     "#10 $dumpfile(\"t.vcd\"); $dumpvars(1, top); a = 1;\n"
-                    "#5 b = 3; a = 0; b = 4;\n#5 ;\n#5 a = 1; end endmodule\n"),
+                    "#5 b = 3; a = 0; b = 4;\n#5 a = 1; a = 0;\n#5 a = 1; end endmodule\n"),
             0);
   const std::string d = Dump();
   EXPECT_EQ(d.substr(d.find("$enddefinitions")),
-            "$enddefinitions      $end\n#10\n$dumpvars\nb0 \"\n1!\n$end\n#15\nb11 \"\n0!\nb100 \"\n#25\n1!\n");
+            "$enddefinitions      $end\n#10\n$dumpvars\nb0 \"\n1!\n$end\n#15\nb100 \"\n0!\n#25\n1!\n");
   if (HaveGtkwave()) {
     EXPECT_EQ(RoundTrip(dir.File("t.vcd"), dir), std::vector<std::string>{});
   }
@@ -504,6 +508,91 @@ TEST_F(VcdRun, DumpvarsCompiledDuringTheRunKeepsTheRunningDump) {
   gInSimulation = 0;
   systask_setup(stmt);
   EXPECT_FALSE(gDumpVar.flags & DUMP_STARTED);
+}
+
+// The shape of a dump: its names by identifier code, and how many value
+// lines follow the definitions.
+struct DumpShape {
+  std::map<std::string, std::set<std::string>> names_by_code;
+  size_t changes = 0;
+  size_t bytes = 0;
+};
+
+DumpShape ShapeOf(const std::string& path) {
+  DumpShape d;
+  const std::string text = kvtest::ReadFile(path);
+  d.bytes = text.size();
+  std::vector<std::string> scopes;
+  bool definitions = true;
+  for (const std::string& line : Lines(text)) {
+    std::istringstream in(line);
+    std::string word;
+    in >> word;
+    if (definitions) {
+      if (word == "$scope") {
+        std::string kind, name;
+        in >> kind >> name;
+        scopes.push_back(name);
+      } else if (word == "$upscope" && !scopes.empty()) {
+        scopes.pop_back();
+      } else if (word == "$var") {
+        std::string type, size, code, name, full;
+        in >> type >> size >> code >> name;
+        for (const std::string& sc : scopes) full += sc + ".";
+        d.names_by_code[code].insert(full + name);
+      } else if (word == "$enddefinitions") {
+        definitions = false;
+      }
+    } else if (!word.empty() && word[0] != '#' && word[0] != '$') {
+      ++d.changes;
+    }
+  }
+  return d;
+}
+
+// The groups of names that share one identifier code.
+std::set<std::set<std::string>> Sharing(const DumpShape& d) {
+  std::set<std::set<std::string>> groups;
+  for (const auto& [code, names] : d.names_by_code) groups.insert(names);
+  return groups;
+}
+
+// A synthesised netlist with every net dumped: each port merged into the
+// net it connects to, and each input port that only copies a register,
+// shares that net's identifier code, as vvp's do; a net that changes more
+// than once in a step (a gate's glitch) is written once, with its last
+// value. The dump is vvp's in codes, in size and, read back through
+// GTKWave's converters, in every value.
+TEST_F(VcdRun, NetlistDumpIsVvpsInCodesSizeAndValues) {
+  KV_REQUIRE_TOOL("iverilog");
+  KV_REQUIRE_TOOL("vvp");
+  KV_REQUIRE_TOOL("python3");
+  const std::string text = kvtest::ReadFile(kvtest::DataFile("zemblsrc/vcd/netlist.v"));
+  kvtest::WriteFile(dir.File("netlist.v"), text);
+  ASSERT_EQ(Run("netlist.v"), 0);
+  ASSERT_EQ(std::rename(dir.File("netlist.vcd").c_str(), dir.File("ours.vcd").c_str()), 0);
+  ASSERT_EQ(kv::RunProcess({"iverilog", "-g1995", "-o", dir.File("n.vvp"), dir.File("netlist.v")}, 60000).exitCode, 0);
+  ASSERT_EQ(kv::RunProcess({"env", "-C", dir.Path(), "vvp", "-n", dir.File("n.vvp")}, 120000, dir.File("vvp.out"))
+                .exitCode,
+            0);
+  const DumpShape ours = ShapeOf(dir.File("ours.vcd")), theirs = ShapeOf(dir.File("netlist.vcd"));
+  ASSERT_GT(theirs.names_by_code.size(), 300u);
+  EXPECT_EQ(ours.names_by_code.size(), theirs.names_by_code.size());
+  EXPECT_EQ(Sharing(ours), Sharing(theirs));
+  // The two schedulers order zero-delay gates differently: glitches, and
+  // so a few repeated values, differ; the size may not.
+  EXPECT_NEAR(double(ours.changes), double(theirs.changes), 0.1 * double(theirs.changes));
+  EXPECT_NEAR(double(ours.bytes), double(theirs.bytes), 0.1 * double(theirs.bytes));
+  EXPECT_EQ(CompareDumps(dir.File("ours.vcd"), dir.File("netlist.vcd"), dir), std::vector<std::string>{});
+  if (!HaveGtkwave()) GTEST_SKIP() << "vcd2fst, fst2vcd or python3 is not installed (make deps installs them)";
+  auto normalised = [&](const std::string& vcd, const std::string& name) {
+    EXPECT_EQ(kv::RunProcess({"vcd2fst", vcd, dir.File(name + ".fst")}, 120000, dir.File(name + ".1")).exitCode, 0);
+    EXPECT_EQ(kv::RunProcess({"fst2vcd", dir.File(name + ".fst")}, 120000, dir.File(name + ".vcd")).exitCode, 0);
+    return dir.File(name + ".vcd");
+  };
+  EXPECT_EQ(CompareDumps(normalised(dir.File("ours.vcd"), "ours_rt"), normalised(dir.File("netlist.vcd"), "theirs_rt"),
+                         dir),
+            std::vector<std::string>{});
 }
 
 // Corpus designs and gate sweeps, with a second top-level module that dumps
