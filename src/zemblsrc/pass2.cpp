@@ -574,6 +574,13 @@ void connect_port(tree_node* entry, tree_node* cell, tree_node* instance, tree_n
     dirs = TF_PORT_INPUT | TF_PORT_OUTPUT;
   }
   const bool inout = dirs == (TF_PORT_INPUT | TF_PORT_OUTPUT);
+  // A tri0 port on a tri1 net, or a tri1 port on a tri0 net: the net
+  // outside decides the type of the two (IEEE 1364-1995, 12.3.10), so that
+  // they are not pulled both ways.
+  if (is_net_code(port->code) && conn && is_net_code(conn->code)) {
+    const int in = port->type, out = net_root(conn)->type;
+    if ((in == NET_TRI0_TYPE && out == NET_TRI1_TYPE) || (in == NET_TRI1_TYPE && out == NET_TRI0_TYPE)) port->type = out;
+  }
   if (inout && join_again(port, conn, instance, parent)) {
     TREE_3RD(cell) = nullptr;
     return;
