@@ -130,6 +130,10 @@ void NotifyEvent(Marker* first, logical_value value, int defer);
 // Gives an M_EDGE marker its scalar's value to measure the next edge from,
 // leaving the evaluator's modes as evaluating the edge would leave them.
 void prime_edge(Marker* m);
+// The delayed drivers that a declaration feeds, as the run starts: each
+// drives x at once, as after any change, and the declaration's value once
+// its delay has passed.
+void start_delayed_drivers(tree_node* decl);
 
 // Notifications held back while a concatenation is stored; the most
 // recently deferred comes first.

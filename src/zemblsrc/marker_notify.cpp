@@ -212,6 +212,12 @@ bool holds_known_bits(tree_node* d) {
 
 }  // namespace
 
+void start_delayed_drivers(tree_node* decl) {
+  for (Marker* m = DECL_EVENT(decl); m; m = m->next)
+    if (m->delay && !is_dormant(m) && (m->flags & (M_ASSIGNMENT | M_NET)) && !(m->flags & (M_GATE | M_FANOUT | M_VCL)))
+      start_delayed(m, logical_value(DECL_STATE(decl)));
+}
+
 void prime_edge(Marker* m) {
   if (!(m->aux & kEdgeAny)) take_edge_value(m);
 }

@@ -800,7 +800,21 @@ void initialize_cont_assignments() {
     } else if (t->code == ASSIGN_CONT_STMT && assign_codes(t)) {
       eval(assign_codes(t));
       tree_node* target = assign_target(t);
+      // A delayed assignment's value waits in a temporary. One that starts
+      // as it was made (z: the right side is a net that nothing drives
+      // yet, or that only gates drive, whose x settles unseen) wakes no
+      // one: its driver still gives x at once and the value after the
+      // delay, as after any change.
+      const bool delayed = target && target->code == TMP_DECL && TREE_OPERAND(t, 4) && DECL_STORAGE(target);
+      std::vector<group> before;
+      if (delayed) {
+        const auto* g = static_cast<const group*>(DECL_STORAGE(target));
+        before.assign(g, g + top_group(target->width ? target->width : 1) + 1);
+      }
       store(target, t);
+      if (delayed && std::equal(before.begin(), before.end(), static_cast<const group*>(DECL_STORAGE(target)),
+                                [](const group& a, const group& b) { return a.aval == b.aval && a.bval == b.bval; }))
+        start_delayed_drivers(target);
       if (TREE_CODE_CLASS(target->code) != 'd' || !(target->flags & TF_NET_SOURCE) || !target->chain) continue;
       tree_node* net = target->chain;
       if ((target->flags & TF_DECL_ASSIGN) || (net->flags & (TF_PORT_INPUT | TF_PORT_OUTPUT))) resolve_net(net, 1, 1);
