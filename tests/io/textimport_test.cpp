@@ -245,6 +245,10 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   } cases[] = {
       {"VWFM 210\nU 0 20\nS 0 A 1\n", WFM_To_IF, "Line Number 3\nA signal line holds at least five words."},
       {"VWFM 210\nS 0 D 4 01\n", WFM_To_IF, "Line Number 2\nThe state \"01\" holds fewer characters"},
+      // Workview's times and widths are hexadecimal: "2q" would count as 58.
+      {"VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 2q A 0 0\n", WFM_To_IF,
+       "Line Number 5\nColumn 2 (Time): \"2q\" is not a time in hexadecimal digits."},
+      {"VWFM 210\nS 0 D 4g 0101\n", WFM_To_IF, "Line Number 2\nColumn 4 (Width): \"4g\" is not a width in hexadecimal"},
       {"VWFM 210\nS 0 D FFFFFFFFFFFF 01\n", WFM_To_IF,
        "Line Number 2\nThe state \"01\" holds fewer characters than the bus has members (2147483647)."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,

@@ -77,6 +77,15 @@ bool IsHexWord(const char* w) {
 
 // --- Workview --------------------------------------------------------------------------------------
 
+// Workview writes its times and widths in hexadecimal digits; any other
+// character would count as a digit of some value and move the event.
+bool IsHexDigits(const char* w) {
+  if (!w || !*w) return false;
+  for (; *w; ++w)
+    if (!std::isxdigit(static_cast<unsigned char>(*w))) return false;
+  return true;
+}
+
 bool CheckStates(TFileParse& in, const char* states, std::size_t members) {
   if (std::strlen(states) >= members) return true;
   return Fail(in, "The state \"" + std::string(states) + "\" holds fewer characters than the bus has members (" +
@@ -85,6 +94,9 @@ bool CheckStates(TFileParse& in, const char* states, std::size_t members) {
 
 bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   const std::string name = static_cast<const char*>(in.words[2]);
+  if (!IsHexDigits(in.words[3]))
+    return kvimport::FailCell(in, 4, "Width", static_cast<const char*>(in.words[3]),
+                              "a width in hexadecimal digits");
   // A width wider than the line's states is refused below; a huge one must
   // not overflow on its way there.
   const double wide = hex(in.words[3]);
@@ -137,6 +149,9 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
 }
 
 bool WfmEventLine(TFileParse& in, TMadeRows& made) {
+  if (!IsHexDigits(in.words[1]))
+    return kvimport::FailCell(in, 2, "Time", static_cast<const char*>(in.words[1]),
+                              "a time in hexadecimal digits");
   const double t = FromWFMTime(in.words[1]);
   TSignalObj* row = made.Find(static_cast<const char*>(in.words[2]));
   if (!row) return true;
