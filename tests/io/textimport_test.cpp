@@ -346,12 +346,18 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   for (const auto& c : cases) {
     session.reset();
     session = std::make_unique<TDocumentSession>(*options);
+    // A row of the user's own: the refused file leaves it alone and nothing
+    // of its own beside it.
+    Rows().Add(new TSignal("mine", '1'), true);
     const std::size_t before = boxes.Shown().size();
     EXPECT_FALSE(Import(c.text, c.importer)) << c.text;
+    EXPECT_EQ(RowNames(), "mine") << c.text;
     ASSERT_EQ(boxes.Shown().size(), before + 1) << c.text;
     EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
     EXPECT_NE(boxes.Shown().back().text.find("Error in file " + path), std::string::npos) << LastBox();
     EXPECT_NE(boxes.Shown().back().text.find(c.message), std::string::npos) << LastBox();
+    EXPECT_NE(boxes.Shown().back().text.find("\nThe diagram is as it was before the import."), std::string::npos)
+        << LastBox();
   }
 }
 

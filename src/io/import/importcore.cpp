@@ -4,10 +4,13 @@
 #include <cstddef>
 #include <cstring>
 #include <istream>
+#include <sstream>
 #include <string>
 
 #include "core/mystring.h"
+#include "document/diagramio.h"
 #include "document/diagrammanager.h"
+#include "document/writer.h"
 #include "io/import/importhost.h"
 #include "io/import/signalloader.h"
 #include "model/events/smallevent.h"
@@ -56,7 +59,10 @@ bool RunWithBaseline(TFileParse& reader, TImporter importer) {
   // takes its properties from: the rows of one file share one reading of
   // them, where each row looked them up again.
   TNewRowDefaults rowDefaults;
-  return importer(reader);
+  if (importer(reader)) return true;
+  // A refused file leaves nothing of itself behind.
+  step.RollBack();
+  return false;
 }
 }  // namespace
 
@@ -153,10 +159,28 @@ TImportBaseline::~TImportBaseline() { gBaseline = fPrevious; }
 
 const TImportBaseline* GetImportBaseline() { return gBaseline; }
 
-TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) { TimingDocBeginStep(); }
+TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) {
+  // Only a whole import is rolled back (a load from the import dialog that
+  // is stopped hands its rows back to the loader).
+  if (firstPass && GetTimingDocument()) {
+    std::ostringstream text;
+    SaveDiagramToStream(text, kFileTiming, true);
+    fBefore = text.str();
+  }
+  TimingDocBeginStep();
+}
+
+void TImportUndoStep::RollBack() {
+  if (fRolledBack || !fFirstPass || !GetTimingDocument()) return;
+  fRolledBack = true;
+  const bool dirty = TimingDocIsDirty();
+  RestoreDiagramFromText(fBefore);
+  TimingDocSetDirtyFlag(dirty);
+  GetImportHost().RowsLoaded();
+}
 
 TImportUndoStep::~TImportUndoStep() {
-  if (fFirstPass && gSignalLoader) TimingDocDropStep();
+  if (fRolledBack || (fFirstPass && gSignalLoader)) TimingDocDropStep();
   // A large import is not written into the undo buffer only to find that
   // it does not fit.
   else {

@@ -89,10 +89,15 @@ class TImportUndoStep {
   ~TImportUndoStep();
   TImportUndoStep(const TImportUndoStep&) = delete;
   TImportUndoStep& operator=(const TImportUndoStep&) = delete;
+  // The import was refused (first pass only): the diagram goes back to what
+  // it was when the step began, and no step is recorded.
+  void RollBack();
 
  private:
   int fRows = 0;
   bool fFirstPass;
+  bool fRolledBack = false;
+  std::string fBefore;  // the diagram's native text when the step began
 };
 
 // Steps 1 and 2 of every importer: the reader's input back to its start,

@@ -74,7 +74,8 @@ void Restart(TFileParse& in) {
 
 bool Fail(TFileParse& in, const std::string& text) {
   const std::string message = "Error in file " + std::string(static_cast<const char*>(in.fileName)) +
-                              " at Line Number " + std::to_string(in.lineCount) + "\n" + text;
+                              " at Line Number " + std::to_string(in.lineCount) + "\n" + text +
+                              "\nThe diagram is as it was before the import.";
   kv::MessageBox(message, "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   EndImportRead();
   return false;

@@ -28,9 +28,11 @@ bool Line(TFileParse& in);
 // pass over the file.
 void Restart(TFileParse& in);
 
-// "Error in file <name> at Line Number <n>" and the text, in a message box
-// captioned "Import Error", and the status bar's read message goes; answers
-// false, so that an importer can return it.
+// "Error in file <name> at Line Number <n>", the text and that the diagram
+// is as it was before the import, in a message box captioned "Import
+// Error", and the status bar's read message goes; answers false, so that an
+// importer can return it (every caller of a refused import puts the diagram
+// back as it was).
 bool Fail(TFileParse& in, const std::string& text);
 // True when the reader stopped before the end of its input (a line longer
 // than it holds); it has told the user already, and the read message goes.
