@@ -222,10 +222,10 @@ TEST(TextImportCells, ListingColumnsComeFromTheUnderscores) {
 }
 
 TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {
-  ASSERT_TRUE(Import("VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 20 nobody 0 1\n", WFM_To_IF));
+  ASSERT_TRUE(Import("VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 20 nobody 0 1\nE 2A A 0 x\n", WFM_To_IF));
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
   EXPECT_EQ(gScaleFactor, 1);
-  EXPECT_EQ(Wave(Row("A")), "0@31 1@100");
+  EXPECT_EQ(Wave(Row("A")), "0@31 1@42 X@100") << "a state in lower case is that state";
   // Version 200 keeps the code in the second word: 17 is us, factor 1.
   ASSERT_TRUE(Import("VWFM 200\nU 17\nS 0 B 1 1\nE 2 B 0 0\n", WFM_To_IF));
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_us);
@@ -249,6 +249,8 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 2q A 0 0\n", WFM_To_IF,
        "Line Number 5\nColumn 2 (Time): \"2q\" is not a time in hexadecimal digits."},
       {"VWFM 210\nS 0 D 4g 0101\n", WFM_To_IF, "Line Number 2\nColumn 4 (Width): \"4g\" is not a width in hexadecimal"},
+      {"VWFM 210\nS 0 A 1 0\nE 10 A 0 Q\n", WFM_To_IF, "Line Number 3\nColumn 5 (State): \"Q\" is not one state"},
+      {"VWFM 210\nS 0 BUS={A,B} 2 0?\n", WFM_To_IF, "Line Number 2\nColumn 5 (State): \"0?\" is not one state"},
       {"VWFM 210\nS 0 D FFFFFFFFFFFF 01\n", WFM_To_IF,
        "Line Number 2\nThe state \"01\" holds fewer characters than the bus has members (2147483647)."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,

@@ -86,10 +86,20 @@ bool IsHexDigits(const char* w) {
   return true;
 }
 
-bool CheckStates(TFileParse& in, const char* states, std::size_t members) {
-  if (std::strlen(states) >= members) return true;
-  return Fail(in, "The state \"" + std::string(states) + "\" holds fewer characters than the bus has members (" +
-                      std::to_string(members) + ").");
+// The states of a line, one per member, as the rows hold them (upper
+// case); false after the message when there are too few or one is no state.
+bool CheckStates(TFileParse& in, const char* text, std::size_t members, std::string& states) {
+  states = text;
+  if (states.size() < members)
+    return Fail(in, "The state \"" + states + "\" holds fewer characters than the bus has members (" +
+                        std::to_string(members) + ").");
+  for (std::size_t i = 0; i < members; ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(states[i])));
+    if (!std::strchr("01XZUWLH", c) || c == '\0')
+      return kvimport::FailCell(in, 5, "State", states, "one state 0, 1, X, Z, U, W, L or H for each bit");
+    states[i] = c;
+  }
+  return true;
 }
 
 bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
@@ -101,9 +111,10 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   // not overflow on its way there.
   const double wide = hex(in.words[3]);
   const int width = wide >= 2147483647.0 ? 2147483647 : wide > 0.0 ? static_cast<int>(wide) : 0;
-  const char* states = in.words[4];
+  std::string states;
   const auto eq = name.find('=');
   if (eq == std::string::npos && width <= 1) {
+    if (!CheckStates(in, in.words[4], 1, states)) return false;
     made.Add(new TSignal(name.c_str(), states[0]));
     return true;
   }
@@ -125,7 +136,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
     }
     for (const std::string& n : names)
       if (n.empty()) return Fail(in, "The bus " + name + " names an empty member.");
-    if (!CheckStates(in, states, names.size())) return false;
+    if (!CheckStates(in, in.words[4], names.size(), states)) return false;
     for (const std::string& n : names) {
       auto* s = new TSignal("", '\0');
       s->SetName(n.c_str());
@@ -135,7 +146,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   } else {
     // NAME with a width: members NAME0 ... NAMEw-1, the highest index first
     // in the bus.
-    if (!CheckStates(in, states, static_cast<std::size_t>(width))) return false;
+    if (!CheckStates(in, in.words[4], static_cast<std::size_t>(width), states)) return false;
     for (int i = 0; i < width; ++i) {
       auto* s = new TSignal("", '\0');
       s->SetName((name + std::to_string(i)).c_str());
@@ -144,7 +155,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
     }
   }
   TBus* bus = MakeBus(made, busName, members);
-  SetInitialBusState(*bus, states);
+  SetInitialBusState(*bus, states.c_str());
   return true;
 }
 
@@ -155,11 +166,12 @@ bool WfmEventLine(TFileParse& in, TMadeRows& made) {
   const double t = FromWFMTime(in.words[1]);
   TSignalObj* row = made.Find(static_cast<const char*>(in.words[2]));
   if (!row) return true;
-  const char* states = in.words[4];
+  std::string states;
   if (TBus* bus = row->ToBus()) {
-    if (!CheckStates(in, states, static_cast<std::size_t>(bus->GetBusSize()))) return false;
-    AddFutureBusEvent(*bus, states, t);
+    if (!CheckStates(in, in.words[4], static_cast<std::size_t>(bus->GetBusSize()), states)) return false;
+    AddFutureBusEvent(*bus, states.c_str(), t);
   } else if (TSignal* s = row->ToSignal()) {
+    if (!CheckStates(in, in.words[4], 1, states)) return false;
     AddFutureEvent(*s, states[0], t);
   }
   return true;
