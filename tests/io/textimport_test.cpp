@@ -15,6 +15,7 @@
 #include "document/diagramio.h"
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/importprompts.h"
 #include "io/import/listimport.h"
 #include "io/import/otherimport.h"
@@ -361,6 +362,55 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
     EXPECT_NE(boxes.Shown().back().text.find("\nThe diagram is as it was before the import."), std::string::npos)
         << LastBox();
   }
+}
+
+// The user stops a long import from its progress: the importer reads no
+// further line, is refused without an error box, and leaves the diagram as
+// it was; the next import is not stopped.
+TEST_F(TextImport, AnImportStoppedFromItsProgressLeavesTheDiagramAsItWas) {
+  struct TStopAtProgress : IImportHost {
+    int shown = 0;
+    bool stop = true;
+    std::string status;
+    void ShowReadProgress(const char*, long, int) override { ++shown; }
+    bool StopRequested() override { return stop && shown > 0; }
+    void ShowStatusText(const char* text) override { status = text; }
+  } host;
+  IImportHost* previous = SetImportHost(&host);
+  std::string table = "INPUTS A B;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n";
+  for (int i = 0; i < 3000; ++i) table += std::to_string(i * 10) + ".0> " + std::to_string(i % 2) + " 1 = 0\n";
+  table += ";\n";
+  struct {
+    const char* name;
+    TImporter importer;
+    std::string text;
+  } cases[] = {{"long.tbl", ALT_To_IF, table},
+               {"long.wfm", WFM_To_IF, [] {
+                  std::string w = "VWFM 210\nU 0 20\nS 0 A 1 0\n";
+                  for (int i = 1; i < 3000; ++i) {
+                    char line[64];
+                    std::snprintf(line, sizeof line, "E %x A 0 %d\n", i * 16, i % 2);
+                    w += line;
+                  }
+                  return w;
+                }()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    Rows().Add(new TSignal("mine", '1'), true);
+    host.shown = 0;
+    host.stop = true;
+    EXPECT_FALSE(Import(c.text, c.importer, c.name));
+    EXPECT_GT(host.shown, 0);
+    EXPECT_EQ(RowNames(), "mine");
+    EXPECT_EQ(host.status, "The import of " + path + " was stopped; the diagram is as it was before.");
+    EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
+    host.stop = false;
+    EXPECT_TRUE(Import(c.text, c.importer, c.name));
+    EXPECT_NE(RowNames(), "mine");
+  }
+  SetImportHost(previous);
 }
 
 // A sheet saved as comma-separated values (with the blanks and quote marks

@@ -1,6 +1,7 @@
 #include "io/import/importcore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <istream>
@@ -192,7 +193,32 @@ TImportUndoStep::~TImportUndoStep() {
   }
 }
 
+namespace {
+bool gStopAsked = false;
+unsigned gLinesSinceLook = 0;
+std::chrono::steady_clock::time_point gLastProgress;
+}  // namespace
+
+bool ImportStopAsked(TFileParse& reader) {
+  if (gStopAsked) return true;
+  // The clock is read every few hundred lines, the progress shown ten
+  // times a second.
+  if (++gLinesSinceLook < 256) return false;
+  gLinesSinceLook = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - gLastProgress < std::chrono::milliseconds(100)) return false;
+  gLastProgress = now;
+  GetImportHost().ShowReadProgress(reader.fileName, reader.lineCount, RowCount());
+  gStopAsked = GetImportHost().StopRequested();
+  return gStopAsked;
+}
+
+bool ImportStoppedByUser() { return gStopAsked; }
+
 void BeginImportRead(TFileParse& reader) {
+  gStopAsked = false;
+  gLinesSinceLook = 0;
+  gLastProgress = {};  // the first look shows the progress
   if (reader.stream) {
     reader.stream->clear();
     reader.stream->seekg(0);
@@ -201,7 +227,7 @@ void BeginImportRead(TFileParse& reader) {
   GetFileParseHost().ShowFileReadMessage(reader.fileName, 0, 0, 0);
 }
 
-void EndImportRead() { GetFileParseHost().RestoreStatusBar(); }
+void EndImportRead() { GetImportHost().RestoreStatus(); }
 
 void AddImportedRow(TSignalObj* row) {
   if (!row || !GetTimingDocument()) return;

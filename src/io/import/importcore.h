@@ -103,8 +103,14 @@ class TImportUndoStep {
 // Steps 1 and 2 of every importer: the reader's input back to its start,
 // and the status bar's read message with three zeros.
 void BeginImportRead(TFileParse& reader);
-// The status bar's normal text again.
+// The status bar's normal text again, and the import's progress gone.
 void EndImportRead();
+// A line importer has read another line: now and then its progress is
+// shown, and the user may stop it there.  True once the user has asked the
+// import begun last (BeginImportRead) to stop: its line reads then find no
+// more lines.
+bool ImportStopAsked(TFileParse& reader);
+bool ImportStoppedByUser();
 // A row the import made joins the active diagram at its end (with its name
 // entered and the scroll range grown).
 void AddImportedRow(TSignalObj* row);
