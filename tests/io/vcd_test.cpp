@@ -12,6 +12,7 @@
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/vcd.h"
 #include "io/import/vcdvalues.h"
 #include "document/diagramio.h"
@@ -1000,6 +1001,45 @@ TEST_F(VcdReader, OctalEscapesInNamesAreTheCharactersTheyStandFor) {
   ASSERT_NE(Row("tb.plain"), nullptr);
   EXPECT_STREQ(Row("tb.plain")->GetPropertyValue("VcdName", ""), "") << "a name without escapes needs no copy";
   EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The user stops a read from its progress: a stopped load leaves no row
+// and no message, and the loader loads the same signals whole afterwards; a
+// stopped scan gives no loader and leaves the diagram as it was.
+TEST_F(VcdReader, AStoppedReadLeavesTheDiagramAsItWas) {
+  struct TStop : IImportHost {
+    bool stop = false;
+    int asked = 0;
+    void ShowReadProgress(const char*, long, int) override {}
+    bool StopRequested() override {
+      ++asked;
+      return stop;
+    }
+  } host;
+  IImportHost* previous = SetImportHost(&host);
+  // More than a few buffers of changes.
+  std::string dump = "$var wire 1 ! a $end\n$var wire 8 \" d $end\n$enddefinitions $end\n";
+  for (int t = 0; t < 60000; ++t)
+    dump += "#" + std::to_string(t) + (t % 2 ? "\n1!\nb1010" : "\n0!\nb0101") + std::to_string(t % 7 ? 1010 : 1111) +
+            " \"\n";
+  TVcdSignalLoader* loader = Scan(dump);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  host.stop = true;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_GT(host.asked, 0);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_TRUE(boxes.Shown().empty());
+  host.stop = false;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "a,d");
+  EXPECT_EQ(Row("a")->Events.GetNumberOfEvents(), 60000);
+  host.stop = true;
+  EXPECT_EQ(Scan("$var wire 1 ! b $end\n$enddefinitions $end\n#0\n1!\n"), nullptr);
+  EXPECT_EQ(gSignalLoader, nullptr);
+  EXPECT_EQ(RowNames(), "a,d");
+  EXPECT_TRUE(boxes.Shown().empty());
+  SetImportHost(previous);
 }
 
 }  // namespace

@@ -730,7 +730,8 @@ class TVcdPass {
   };
   std::vector<TMidSlot> fMid;
   bool fUseMid = true;
-  std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
+  // The first refill shows the progress (and so may stop the read).
+  std::chrono::steady_clock::time_point fLastProgress{};
   // The texts of a $var and its row's name, kept from one variable to the
   // next so that each is made once for the file, not for every variable.
   std::string fVarWords[4];
