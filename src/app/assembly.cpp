@@ -11,6 +11,7 @@
 #include "app/assembly_diagram.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <string>
 
 #include "app/app.h"
@@ -41,6 +42,7 @@
 #include "io/import/textimporters.h"
 #include "io/ui/editpoddlg.h"
 #include "io/ui/importdlg.h"
+#include "io/ui/importprogress.h"
 #include "options/options.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
@@ -107,27 +109,21 @@ struct TProgramHosts {
     // another) is painted too.  Only painting gets through: input stays
     // queued and timers wait, so nothing else starts in the middle of the
     // import.
+    // A read that lasts shows its progress window, whose Cancel (or
+    // Escape) stops it.
     void ShowReadProgress(const char* name, long line, int rows) override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), line, rows, 0);
       if (TDgmView* v = GetDgmView()) v->repaint();
-      LetPaintingThrough();
-    }
-    struct TOnlyPainting : QObject {
-      bool eventFilter(QObject*, QEvent* e) override {
-        // A timer comes again after the import; a window closed now would
-        // take the diagram being read with it (the user closes it again).
-        return e->type() == QEvent::Timer || e->type() == QEvent::Close || e->type() == QEvent::Quit;
-      }
-    } onlyPainting;
-    void LetPaintingThrough() {
       if (!qApp) return;
-      qApp->installEventFilter(&onlyPainting);
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-      qApp->removeEventFilter(&onlyPainting);
+      if (!progress) progress = new TImportProgressDlg(gMainWindow);
+      progress->Progress(name, line, rows);
     }
+    bool StopRequested() override { return progress && progress->StopRequested(); }
     void RestoreStatus() override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
+      if (progress) progress->Finished();
     }
+    QPointer<TImportProgressDlg> progress;
     // A dump shorter than the closest zoom shows at that zoom: the limit is
     // no error the user made.
     void ZoomToData(double from, double to) override {

@@ -1,11 +1,12 @@
 // File > Import As of a waveform dump as a user meets it: the import zooms
 // onto the data without a zoom error, starts no simulation and leaves the
 // diagram in front, the save question a second import asks names the file
-// that its Yes writes, and the dumps Icarus and GHDL write come in row for
-// row.
+// that its Yes writes, the dumps Icarus and GHDL write come in row for
+// row, and a long import can be stopped from its progress window.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,8 +14,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "app/apptest.h"
+#include "app/statusbar.h"
 #include "app/waves.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -42,6 +45,63 @@ const char* kShortDump =
     "$date today $end\n$version sim 1.0 $end\n$timescale 1ns $end\n"
     "$scope module top $end\n$var wire 1 ! clk $end\n$upscope $end\n$enddefinitions $end\n"
     "#0\n$dumpvars\n0!\n$end\n#2\n1!\n#4\n0!\n";
+
+// A dump as Icarus Verilog writes one: a few hundred variables, each time
+// step changing a clock and a counter of every group.  Large enough that
+// its loading lasts well beyond the moment the progress window comes up.
+void WriteLargeDump(const std::string& path, int vars, int steps) {
+  std::ofstream out(path, std::ios::binary);
+  out << "$date\n\tTue Dec 29 10:00:00 2026\n$end\n$version\n\tIcarus Verilog\n$end\n"
+         "$timescale\n\t1ps\n$end\n$scope module tb $end\n";
+  auto code = [](int i) {
+    std::string c;
+    do {
+      c += static_cast<char>(33 + i % 94);
+      i /= 94;
+    } while (i > 0);
+    return c;
+  };
+  for (int i = 0; i < vars; ++i) out << "$var reg 8 " << code(i) << " r" << i << " [7:0] $end\n";
+  out << "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n";
+  for (int i = 0; i < vars; ++i) out << "b0 " << code(i) << "\n";
+  out << "$end\n";
+  std::string bits;
+  for (int t = 1; t <= steps; ++t) {
+    out << '#' << t * 10 << '\n';
+    for (int i = 0; i < vars; ++i) {
+      const int v = (t + i) & 255;
+      bits.clear();
+      for (int b = 7; b >= 0; --b) bits += (v >> b) & 1 ? '1' : '0';
+      out << 'b' << bits << ' ' << code(i) << '\n';
+    }
+  }
+}
+
+// The user's answer to the progress window as soon as it is up: Escape,
+// or a click on its Cancel button.
+class TAnswerProgress : public QObject {
+ public:
+  explicit TAnswerProgress(bool escape) : fEscape(escape) { qApp->installEventFilter(this); }
+  ~TAnswerProgress() override { qApp->removeEventFilter(this); }
+  bool seen = false;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || seen || o->objectName() != "ImportProgress") return false;
+    seen = true;
+    auto* w = static_cast<QWidget*>(o);
+    apptest::SavePicture(*w, "import_progress.png");
+    if (fEscape) {
+      QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    } else {
+      auto* cancel = w->findChild<QPushButton*>("IDCANCEL");
+      EXPECT_NE(cancel, nullptr);
+      if (cancel) QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  bool fEscape;
+};
 
 class ImportE2E : public ::testing::Test {
  protected:
@@ -260,6 +320,42 @@ TEST_F(ImportE2E, DumpsOfIcarusAndGhdlComeInAsTheyWereWritten) {
     iverilog.start("iverilog", {"-g1995", "-o", QString::fromStdString(stimulus + ".vvp"), QString::fromStdString(stimulus)});
     ASSERT_TRUE(iverilog.waitForFinished(30000));
     EXPECT_EQ(iverilog.exitCode(), 0) << iverilog.readAll().toStdString() << kvtest::ReadFile(stimulus);
+  }
+}
+
+// A long import stopped by the user: File > Import As of a large dump, all
+// its signals chosen, OK; the progress window comes up, and its Cancel or
+// Escape stops the read.  The diagram is as it was before OK, no message
+// box comes, the status bar says so, and the next import reads whole.
+TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAsItWas) {
+  const std::string big = work.File("big.vcd");
+  WriteLargeDump(big, 300, 4000);
+  const std::string small = work.File("small.vcd");
+  kvtest::WriteFile(small, kShortDump);
+  auto rows = [] { return gActiveDiagram().scrSignals->getItemsInContainer(); };
+  for (const bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    // The diagram of the import before is not saved.
+    if (TimingDocIsDirty()) boxes.Answer(kv::IDNO);
+    TAnswerProgress answer(escape);
+    ImportAll(big);
+    if (!boxes.Shown().empty() && boxes.Shown()[0].text.find("Save changes?") != std::string::npos) boxes.Clear();
+    ASSERT_TRUE(answer.seen) << "the progress window came up";
+    EXPECT_EQ(rows(), 0) << "no row of the stopped load is left";
+    EXPECT_TRUE(boxes.Shown().empty());
+    auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->MessagePane()->text().toStdString(),
+              "The import of " + big + " was stopped; the diagram is as it was before.");
+    QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
+    apptest::SavePicture(run->Frame(), escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
+
+    // The stop was for that import only.
+    ImportAll(small);
+    EXPECT_EQ(rows(), 1);
   }
 }
 

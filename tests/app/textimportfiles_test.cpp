@@ -24,7 +24,7 @@ namespace {
 
 enum : int { kOpenFile = 17, kImportAs = 213 };
 // Places of the file types in the Import As dialog (counted from 1).
-enum : int { kWorkviewType = 8, kSpreadsheetType = 17 };
+enum : int { kWorkviewType = 8, kPodType = 13, kSpreadsheetType = 17, kAlteraType = 21 };
 
 class TextImportFiles : public ::testing::Test {
  protected:
@@ -90,6 +90,9 @@ TEST_F(TextImportFiles, ASpreadsheetAsksForItsTimeStepInTheInputDialog) {
   EXPECT_EQ(Wave("A"), "0@20000 1@40000 0@90000");
 }
 
+// Each file is refused at a bad cell after it made rows of its own: none of
+// them is left among the diagram's, the diagram is not modified and has no
+// step to undo, and the message says the diagram is as it was.
 TEST_F(TextImportFiles, AFileThatCannotBeImportedLeavesTheDiagramAsItWas) {
   const std::string good = work.File("a.tim");
   fs::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim", good);
@@ -97,14 +100,36 @@ TEST_F(TextImportFiles, AFileThatCannotBeImportedLeavesTheDiagramAsItWas) {
   run->Trigger(kOpenFile);
   const std::string before = RowNames();
   ASSERT_FALSE(before.empty());
-  const std::string bad = work.File("bad.wfm");
-  kvtest::WriteFile(bad, "VWFM 210\nS 0 A 1 0\nE 10 A 0\n");
-  ImportAs(bad, kWorkviewType);
-  EXPECT_EQ(RowNames(), before);
-  EXPECT_EQ(GetDgmView()->TimFile, good);
-  ASSERT_FALSE(boxes.Shown().empty());
-  EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
-  EXPECT_EQ(boxes.Shown().back().text,
-            "Error in file " + bad + " at Line Number 3\nAn event line holds at least five words.");
+  struct {
+    const char* name;
+    int type;
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"bad.wfm", kWorkviewType, "VWFM 210\nS 0 A 1 0\nE 10 A 0\n",
+       "at Line Number 3\nAn event line holds at least five words."},
+      {"bad.tbl", kAlteraType,
+       "INPUTS A DATA[0..7]\\H;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 00 = 1\n100.0> 1 3G = 0\n;\n",
+       "at Line Number 6\n"},
+      {"bad.dat", kPodType, "[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n00000001\n0000000G\n",
+       "at Line Number 6\nThe data word \"0000000G\" is not eight hexadecimal digits."},
+      {"bad.txt", kSpreadsheetType, "[Vectors]\nRelative A B\n0 1 0\n10 1 1\n1O 1 1\n", "at Line Number 5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    const std::string bad = work.File(c.name);
+    kvtest::WriteFile(bad, c.text);
+    ImportAs(bad, c.type);
+    EXPECT_EQ(RowNames(), before);
+    EXPECT_EQ(GetDgmView()->TimFile, good);
+    EXPECT_FALSE(TimingDocIsDirty());
+    EXPECT_FALSE(TimingDocIsUndoEnabled());
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
+    const std::string& text = boxes.Shown().back().text;
+    EXPECT_EQ(text.rfind("Error in file " + bad + " " + c.error, 0), 0u) << text;
+    EXPECT_NE(text.find("The diagram is as it was before the import."), std::string::npos) << text;
+  }
 }
 }  // namespace textimportfiles_test

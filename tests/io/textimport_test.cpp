@@ -15,6 +15,7 @@
 #include "document/diagramio.h"
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/importprompts.h"
 #include "io/import/listimport.h"
 #include "io/import/otherimport.h"
@@ -222,10 +223,10 @@ TEST(TextImportCells, ListingColumnsComeFromTheUnderscores) {
 }
 
 TEST_F(TextImport, WorkviewUsesTheScaleOfItsUnitsLineAndFindsRowsByName) {
-  ASSERT_TRUE(Import("VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 20 nobody 0 1\n", WFM_To_IF));
+  ASSERT_TRUE(Import("VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 20 nobody 0 1\nE 2A A 0 x\n", WFM_To_IF));
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_ns);
   EXPECT_EQ(gScaleFactor, 1);
-  EXPECT_EQ(Wave(Row("A")), "0@31 1@100");
+  EXPECT_EQ(Wave(Row("A")), "0@31 1@42 X@100") << "a state in lower case is that state";
   // Version 200 keeps the code in the second word: 17 is us, factor 1.
   ASSERT_TRUE(Import("VWFM 200\nU 17\nS 0 B 1 1\nE 2 B 0 0\n", WFM_To_IF));
   EXPECT_EQ(options->GetBaseTimeUnit(), TU_us);
@@ -245,6 +246,12 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   } cases[] = {
       {"VWFM 210\nU 0 20\nS 0 A 1\n", WFM_To_IF, "Line Number 3\nA signal line holds at least five words."},
       {"VWFM 210\nS 0 D 4 01\n", WFM_To_IF, "Line Number 2\nThe state \"01\" holds fewer characters"},
+      // Workview's times and widths are hexadecimal: "2q" would count as 58.
+      {"VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 2q A 0 0\n", WFM_To_IF,
+       "Line Number 5\nColumn 2 (Time): \"2q\" is not a time in hexadecimal digits."},
+      {"VWFM 210\nS 0 D 4g 0101\n", WFM_To_IF, "Line Number 2\nColumn 4 (Width): \"4g\" is not a width in hexadecimal"},
+      {"VWFM 210\nS 0 A 1 0\nE 10 A 0 Q\n", WFM_To_IF, "Line Number 3\nColumn 5 (State): \"Q\" is not one state"},
+      {"VWFM 210\nS 0 BUS={A,B} 2 0?\n", WFM_To_IF, "Line Number 2\nColumn 5 (State): \"0?\" is not one state"},
       {"VWFM 210\nS 0 D FFFFFFFFFFFF 01\n", WFM_To_IF,
        "Line Number 2\nThe state \"01\" holds fewer characters than the bus has members (2147483647)."},
       {"[VEXTRUNAL\n[Signal Labels]\nL 0 A\n[Data for channel 00]\n0000000G\n", POD_To_IF,
@@ -342,13 +349,68 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
   for (const auto& c : cases) {
     session.reset();
     session = std::make_unique<TDocumentSession>(*options);
+    // A row of the user's own: the refused file leaves it alone and nothing
+    // of its own beside it.
+    Rows().Add(new TSignal("mine", '1'), true);
     const std::size_t before = boxes.Shown().size();
     EXPECT_FALSE(Import(c.text, c.importer)) << c.text;
+    EXPECT_EQ(RowNames(), "mine") << c.text;
     ASSERT_EQ(boxes.Shown().size(), before + 1) << c.text;
     EXPECT_EQ(boxes.Shown().back().caption, "Import Error");
     EXPECT_NE(boxes.Shown().back().text.find("Error in file " + path), std::string::npos) << LastBox();
     EXPECT_NE(boxes.Shown().back().text.find(c.message), std::string::npos) << LastBox();
+    EXPECT_NE(boxes.Shown().back().text.find("\nThe diagram is as it was before the import."), std::string::npos)
+        << LastBox();
   }
+}
+
+// The user stops a long import from its progress: the importer reads no
+// further line, is refused without an error box, and leaves the diagram as
+// it was; the next import is not stopped.
+TEST_F(TextImport, AnImportStoppedFromItsProgressLeavesTheDiagramAsItWas) {
+  struct TStopAtProgress : IImportHost {
+    int shown = 0;
+    bool stop = true;
+    std::string status;
+    void ShowReadProgress(const char*, long, int) override { ++shown; }
+    bool StopRequested() override { return stop && shown > 0; }
+    void ShowStatusText(const char* text) override { status = text; }
+  } host;
+  IImportHost* previous = SetImportHost(&host);
+  std::string table = "INPUTS A B;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n";
+  for (int i = 0; i < 3000; ++i) table += std::to_string(i * 10) + ".0> " + std::to_string(i % 2) + " 1 = 0\n";
+  table += ";\n";
+  struct {
+    const char* name;
+    TImporter importer;
+    std::string text;
+  } cases[] = {{"long.tbl", ALT_To_IF, table},
+               {"long.wfm", WFM_To_IF, [] {
+                  std::string w = "VWFM 210\nU 0 20\nS 0 A 1 0\n";
+                  for (int i = 1; i < 3000; ++i) {
+                    char line[64];
+                    std::snprintf(line, sizeof line, "E %x A 0 %d\n", i * 16, i % 2);
+                    w += line;
+                  }
+                  return w;
+                }()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    Rows().Add(new TSignal("mine", '1'), true);
+    host.shown = 0;
+    host.stop = true;
+    EXPECT_FALSE(Import(c.text, c.importer, c.name));
+    EXPECT_GT(host.shown, 0);
+    EXPECT_EQ(RowNames(), "mine");
+    EXPECT_EQ(host.status, "The import of " + path + " was stopped; the diagram is as it was before.");
+    EXPECT_TRUE(boxes.Shown().empty()) << LastBox();
+    host.stop = false;
+    EXPECT_TRUE(Import(c.text, c.importer, c.name));
+    EXPECT_NE(RowNames(), "mine");
+  }
+  SetImportHost(previous);
 }
 
 // A sheet saved as comma-separated values (with the blanks and quote marks

@@ -12,6 +12,7 @@
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
+#include "io/import/importhost.h"
 #include "io/import/vcd.h"
 #include "io/import/vcdvalues.h"
 #include "document/diagramio.h"
@@ -271,7 +272,7 @@ TEST_F(VcdReader, LongCodesAndCodesSharedByVariables) {
                         "$var wire 1 ! d $end\n$enddefinitions $end\n"
                         "#0\n0abcde\n0~~~~\n0!\n#5\n1abcde\n1~~~~\n#7\nb10 ~~~~\n1!\n#9\n"));
   EXPECT_EQ(Wave(Row("a")), "0@5 1@9");
-  EXPECT_EQ(Wave(Row("b")), "0@5 1@7 0@9") << "the last bit of a vector value";
+  EXPECT_EQ(Wave(Row("b")), "0@5 1@9") << "a value of two bits is none of a variable of one";
   EXPECT_EQ(Wave(Row("c")), "V:0@5 V:1@7 V:2@9");
   EXPECT_EQ(Wave(Row("d")), "0@7 1@9");
 }
@@ -452,7 +453,8 @@ TEST_F(VcdReader, VectorValuesOfEveryLengthUpToTheRowsWidth) {
     }
   }
   std::string wide;
-  vcdvalues::BitsToHex(std::string(66, '0') + "1", 64, wide);
+  // Leading zeros beyond the row's width are no bits of it.
+  vcdvalues::BitsToHex(std::string(63, '0') + "1", 64, wide);
   change(std::string(66, '0') + "1", wide);
   change(std::string(64, '1'), "FFFFFFFFFFFFFFFF");
   dump += "#" + std::to_string(t) + "\n";
@@ -893,6 +895,151 @@ TEST(VcdValueTexts, AgreeWithTheRadixConversion) {
                         ConvertExStateToRadix((std::string("'b") + bits).c_str(), "hex", "signed", 0, 0, 32)))
         << bits;
   }
+}
+
+// The last quirks of real producers: values a variable cannot take (an
+// empty vector, more bits than it has) are left out with one message
+// while the rest of the file loads; nvc and GTKWave write names with octal
+// escapes.
+// A design's 0-bit vector among good variables, as the dump of a bus
+// interface model writes it: its changes are empty vectors.
+const char* kEmptyVector =
+    "$date Tue Dec 29 10:00:00 2026 $end\n"
+    "$version Icarus Verilog $end\n"
+    "$timescale 1ns $end\n"
+    "$scope module top $end\n"
+    "$var wire 1 G valid $end\n"
+    "$var wire 0 H read_idx $end\n"
+    "$var wire 4 I addr [3:0] $end\n"
+    "$upscope $end\n"
+    "$enddefinitions $end\n"
+    "#0\n"
+    "$dumpvars\n"
+    "0G\n"
+    "b H\n"
+    "b0000 I\n"
+    "$end\n"
+    "#5\n"
+    "1G\n"
+    "b H\n"
+    "b0101 I\n"
+    "#10\n"
+    "0G\n"
+    "b H\n"
+    "#15\n";
+
+TEST_F(VcdReader, AnEmptyVectorIsLeftOutWithOneMessageAndTheRestLoads) {
+  ASSERT_TRUE(ImportAll(kEmptyVector));
+  const std::string path = dir.File("t.vcd");
+  EXPECT_EQ(RowNames(), "top.valid,top.read_idx,top.addr");
+  EXPECT_EQ(Wave(Row("top.valid")), "0@5 1@10 0@15");
+  EXPECT_EQ(Wave(Row("top.addr")), "V:0@5 V:5@15");
+  EXPECT_EQ(Wave(Row("top.read_idx")), "X@15") << "the row has no value the file could give it";
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "VCD Import");
+  EXPECT_EQ(boxes.Shown()[0].text,
+            "These values cannot be given to their variables and were left out; the rest of the file is read:\n" +
+                path + " line 13: \"b H\" of top.read_idx left out: an empty vector.");
+}
+
+TEST_F(VcdReader, AVectorWiderThanItsVariableIsLeftOut) {
+  // Through the value loop's every path: plain bits, bits with x, more than
+  // 64 bits, and a scalar given a vector; the good changes around each
+  // still hold, leading zeros beyond the width are no more bits, and a
+  // 0-bit variable shows any bits as written.
+  const std::string wide(70, '1');
+  ASSERT_TRUE(ImportAll(
+      "$timescale 1ps $end\n$scope module tb $end\n"
+      "$var wire 2 ! two $end\n$var wire 4 \" four $end\n$var wire 64 # w64 $end\n"
+      "$var wire 1 $ bit $end\n$var wire 0 % none $end\n$upscope $end\n$enddefinitions $end\n"
+      "#0\nb00 !\nb0000 \"\nb0 #\n0$\nb1 %\n"
+      "#10\nb101 !\nb1x000 \"\nb" + wide + " #\nb10 $\nb101 %\n"
+      "#20\nb0011 !\nb1x00 \"\nb1 #\n1$\n#30\n"));
+  const std::string path = dir.File("t.vcd");
+  EXPECT_EQ(Wave(Row("tb.two")), "V:0@20 V:3@30");
+  EXPECT_EQ(Wave(Row("tb.four")), "V:0@20 V:'b1x00@30");
+  EXPECT_EQ(Wave(Row("tb.w64")), "V:0000000000000000@20 V:0000000000000001@30");
+  EXPECT_EQ(Wave(Row("tb.bit")), "0@20 1@30");
+  EXPECT_EQ(Wave(Row("tb.none")), "V:'b1@10 V:'b101@30");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const std::string& text = boxes.Shown()[0].text;
+  for (const std::string& line :
+       {path + " line 17: \"b101 !\" of tb.two left out: 3 bits for a variable of 2.",
+        path + " line 18: \"b1x000 \"\" of tb.four left out: 5 bits for a variable of 4.",
+        path + " line 19: \"b" + wide + " #\" of tb.w64 left out: 70 bits for a variable of 64.",
+        path + " line 20: \"b10 $\" of tb.bit left out: 2 bits for a variable of 1."})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
+  EXPECT_EQ(text.find("tb.none"), std::string::npos) << text;
+}
+
+TEST_F(VcdReader, OneMessageLineForEachVariableHoweverOftenItsValuesAreLeftOut) {
+  ASSERT_TRUE(ImportAll(kEmptyVector));
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  const std::string& text = boxes.Shown()[0].text;
+  EXPECT_EQ(text.find("read_idx"), text.rfind("read_idx")) << text;
+}
+
+TEST_F(VcdReader, OctalEscapesInNamesAreTheCharactersTheyStandFor) {
+  // nvc writes a VHDL name's blank as \040, GTKWave (saving an FST as VCD)
+  // likewise in scopes and names; a Verilog escaped name keeps its
+  // backslash, and GHDL's extended identifier is read as it is spelt.
+  ASSERT_TRUE(ImportAll(
+      "$version nvc 1.11 $end\n$timescale 1 fs $end\n"
+      "$scope module tb $end\n"
+      "$var reg 1 ! 0\\040HR $end\n"
+      "$scope module u\\040dut $end\n$var wire 1 \" at\\040null $end\n$upscope $end\n"
+      "$var wire 1 # \\bus\\040x $end\n"
+      "$var wire 1 $ plain $end\n"
+      "$upscope $end\n$enddefinitions $end\n#0\n0!\n1\"\n0#\n1$\n#5\n1!\n"));
+  EXPECT_EQ(RowNames(), "tb.0 HR,tb.u dut.at null,tb.\\bus x,tb.plain");
+  TSignal* hr = Row("tb.0 HR");
+  ASSERT_NE(hr, nullptr);
+  EXPECT_EQ(Wave(hr), "0@5 1@5");
+  EXPECT_STREQ(hr->GetPropertyValue("VcdName", ""), "tb.0\\040HR") << "the name as written is kept";
+  ASSERT_NE(Row("tb.u dut.at null"), nullptr);
+  EXPECT_STREQ(Row("tb.u dut.at null")->GetPropertyValue("VcdName", ""), "tb.u\\040dut.at\\040null");
+  ASSERT_NE(Row("tb.plain"), nullptr);
+  EXPECT_STREQ(Row("tb.plain")->GetPropertyValue("VcdName", ""), "") << "a name without escapes needs no copy";
+  EXPECT_TRUE(boxes.Shown().empty());
+}
+
+// The user stops a read from its progress: a stopped load leaves no row
+// and no message, and the loader loads the same signals whole afterwards; a
+// stopped scan gives no loader and leaves the diagram as it was.
+TEST_F(VcdReader, AStoppedReadLeavesTheDiagramAsItWas) {
+  struct TStop : IImportHost {
+    bool stop = false;
+    int asked = 0;
+    void ShowReadProgress(const char*, long, int) override {}
+    bool StopRequested() override {
+      ++asked;
+      return stop;
+    }
+  } host;
+  IImportHost* previous = SetImportHost(&host);
+  // More than a few buffers of changes.
+  std::string dump = "$var wire 1 ! a $end\n$var wire 8 \" d $end\n$enddefinitions $end\n";
+  for (int t = 0; t < 60000; ++t)
+    dump += "#" + std::to_string(t) + (t % 2 ? "\n1!\nb1010" : "\n0!\nb0101") + std::to_string(t % 7 ? 1010 : 1111) +
+            " \"\n";
+  TVcdSignalLoader* loader = Scan(dump);
+  ASSERT_NE(loader, nullptr);
+  ChooseAll(*loader);
+  host.stop = true;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_GT(host.asked, 0);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_TRUE(boxes.Shown().empty());
+  host.stop = false;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "a,d");
+  EXPECT_EQ(Row("a")->Events.GetNumberOfEvents(), 60000);
+  host.stop = true;
+  EXPECT_EQ(Scan("$var wire 1 ! b $end\n$enddefinitions $end\n#0\n1!\n"), nullptr);
+  EXPECT_EQ(gSignalLoader, nullptr);
+  EXPECT_EQ(RowNames(), "a,d");
+  EXPECT_TRUE(boxes.Shown().empty());
+  SetImportHost(previous);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "io/import/importcore.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <istream>
+#include <sstream>
 #include <string>
 
 #include "core/mystring.h"
+#include "document/diagramio.h"
 #include "document/diagrammanager.h"
+#include "document/writer.h"
 #include "io/import/importhost.h"
 #include "io/import/signalloader.h"
 #include "model/events/smallevent.h"
@@ -56,7 +60,10 @@ bool RunWithBaseline(TFileParse& reader, TImporter importer) {
   // takes its properties from: the rows of one file share one reading of
   // them, where each row looked them up again.
   TNewRowDefaults rowDefaults;
-  return importer(reader);
+  if (importer(reader)) return true;
+  // A refused file leaves nothing of itself behind.
+  step.RollBack();
+  return false;
 }
 }  // namespace
 
@@ -153,10 +160,28 @@ TImportBaseline::~TImportBaseline() { gBaseline = fPrevious; }
 
 const TImportBaseline* GetImportBaseline() { return gBaseline; }
 
-TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) { TimingDocBeginStep(); }
+TImportUndoStep::TImportUndoStep(bool firstPass) : fRows(RowCount()), fFirstPass(firstPass) {
+  // Only a whole import is rolled back (a load from the import dialog that
+  // is stopped hands its rows back to the loader).
+  if (firstPass && GetTimingDocument()) {
+    std::ostringstream text;
+    SaveDiagramToStream(text, kFileTiming, true);
+    fBefore = text.str();
+  }
+  TimingDocBeginStep();
+}
+
+void TImportUndoStep::RollBack() {
+  if (fRolledBack || !fFirstPass || !GetTimingDocument()) return;
+  fRolledBack = true;
+  const bool dirty = TimingDocIsDirty();
+  RestoreDiagramFromText(fBefore);
+  TimingDocSetDirtyFlag(dirty);
+  GetImportHost().RowsLoaded();
+}
 
 TImportUndoStep::~TImportUndoStep() {
-  if (fFirstPass && gSignalLoader) TimingDocDropStep();
+  if (fRolledBack || (fFirstPass && gSignalLoader)) TimingDocDropStep();
   // A large import is not written into the undo buffer only to find that
   // it does not fit.
   else {
@@ -168,7 +193,32 @@ TImportUndoStep::~TImportUndoStep() {
   }
 }
 
+namespace {
+bool gStopAsked = false;
+unsigned gLinesSinceLook = 0;
+std::chrono::steady_clock::time_point gLastProgress;
+}  // namespace
+
+bool ImportStopAsked(TFileParse& reader) {
+  if (gStopAsked) return true;
+  // The clock is read every few hundred lines, the progress shown ten
+  // times a second.
+  if (++gLinesSinceLook < 256) return false;
+  gLinesSinceLook = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - gLastProgress < std::chrono::milliseconds(100)) return false;
+  gLastProgress = now;
+  GetImportHost().ShowReadProgress(reader.fileName, reader.lineCount, RowCount());
+  gStopAsked = GetImportHost().StopRequested();
+  return gStopAsked;
+}
+
+bool ImportStoppedByUser() { return gStopAsked; }
+
 void BeginImportRead(TFileParse& reader) {
+  gStopAsked = false;
+  gLinesSinceLook = 0;
+  gLastProgress = {};  // the first look shows the progress
   if (reader.stream) {
     reader.stream->clear();
     reader.stream->seekg(0);
@@ -177,7 +227,7 @@ void BeginImportRead(TFileParse& reader) {
   GetFileParseHost().ShowFileReadMessage(reader.fileName, 0, 0, 0);
 }
 
-void EndImportRead() { GetFileParseHost().RestoreStatusBar(); }
+void EndImportRead() { GetImportHost().RestoreStatus(); }
 
 void AddImportedRow(TSignalObj* row) {
   if (!row || !GetTimingDocument()) return;

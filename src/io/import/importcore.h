@@ -89,17 +89,28 @@ class TImportUndoStep {
   ~TImportUndoStep();
   TImportUndoStep(const TImportUndoStep&) = delete;
   TImportUndoStep& operator=(const TImportUndoStep&) = delete;
+  // The import was refused (first pass only): the diagram goes back to what
+  // it was when the step began, and no step is recorded.
+  void RollBack();
 
  private:
   int fRows = 0;
   bool fFirstPass;
+  bool fRolledBack = false;
+  std::string fBefore;  // the diagram's native text when the step began
 };
 
 // Steps 1 and 2 of every importer: the reader's input back to its start,
 // and the status bar's read message with three zeros.
 void BeginImportRead(TFileParse& reader);
-// The status bar's normal text again.
+// The status bar's normal text again, and the import's progress gone.
 void EndImportRead();
+// A line importer has read another line: now and then its progress is
+// shown, and the user may stop it there.  True once the user has asked the
+// import begun last (BeginImportRead) to stop: its line reads then find no
+// more lines.
+bool ImportStopAsked(TFileParse& reader);
+bool ImportStoppedByUser();
 // A row the import made joins the active diagram at its end (with its name
 // entered and the scroll range grown).
 void AddImportedRow(TSignalObj* row);

@@ -32,7 +32,13 @@ class IImportHost {
   // status bar shows it and the windows repaint, all without leaving the
   // import.  The default passes it to the reader's host's read message.
   virtual void ShowReadProgress(const char* fileName, long line, int rows);
-  // The import is over: the status bar's normal text again.
+  // Whether the user has asked to stop the read in progress (from the
+  // progress it shows): the reader then stops at once and the import
+  // leaves the diagram as it was.  Asked after each ShowReadProgress; the
+  // default never stops.
+  virtual bool StopRequested() { return false; }
+  // The import is over: the status bar's normal text again, and the
+  // progress gone (a stop asked for now counts for no later import).
   virtual void RestoreStatus();
   // The rows an import loaded span from..to (base time units): the drawing
   // window shows that span.  The default shows nothing.

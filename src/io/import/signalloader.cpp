@@ -103,6 +103,17 @@ void TSignalLoader::AddLoadedRow(TSignal* signal) {
   fLoaded.insert(signal);
 }
 
+void TSignalLoader::TakeBackLoadedRow(TSignal* signal) {
+  if (!signal || !WasLoaded(signal)) return;
+  fLoaded.erase(signal);
+  signal->ClearEvents();
+  if (!GetTimingDocument()) return;
+  TSigObjList* rows = GetScrSignals();
+  rows->RemoveHash(signal);
+  if (rows->tail.prev != &rows->head && rows->tail.prev->item == signal) rows->detachLast(0);
+  else rows->detach(signal, 0);
+}
+
 void LoadFilterList() {
   gFileFilterList.flush(1);
   Index().Invalidate();

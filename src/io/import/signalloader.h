@@ -44,6 +44,10 @@ class TSignalLoader {
   // the scroll range left for RowsLoaded) and from now on belongs to the
   // diagram.
   void AddLoadedRow(TSignal* signal);
+  // A row this loader made goes back to it (a load that was stopped): out
+  // of the diagram, with no events.  Rows go in the reverse order of
+  // their loading, the last row of the diagram first.
+  void TakeBackLoadedRow(TSignal* signal);
   // Whether this loader made the signal a row.
   bool WasLoaded(const TSignal* signal) const { return fLoaded.count(signal) != 0; }
 

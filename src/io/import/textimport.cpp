@@ -77,21 +77,44 @@ bool IsHexWord(const char* w) {
 
 // --- Workview --------------------------------------------------------------------------------------
 
-bool CheckStates(TFileParse& in, const char* states, std::size_t members) {
-  if (std::strlen(states) >= members) return true;
-  return Fail(in, "The state \"" + std::string(states) + "\" holds fewer characters than the bus has members (" +
-                      std::to_string(members) + ").");
+// Workview writes its times and widths in hexadecimal digits; any other
+// character would count as a digit of some value and move the event.
+bool IsHexDigits(const char* w) {
+  if (!w || !*w) return false;
+  for (; *w; ++w)
+    if (!std::isxdigit(static_cast<unsigned char>(*w))) return false;
+  return true;
+}
+
+// The states of a line, one per member, as the rows hold them (upper
+// case); false after the message when there are too few or one is no state.
+bool CheckStates(TFileParse& in, const char* text, std::size_t members, std::string& states) {
+  states = text;
+  if (states.size() < members)
+    return Fail(in, "The state \"" + states + "\" holds fewer characters than the bus has members (" +
+                        std::to_string(members) + ").");
+  for (std::size_t i = 0; i < members; ++i) {
+    const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(states[i])));
+    if (!std::strchr("01XZUWLH", c) || c == '\0')
+      return kvimport::FailCell(in, 5, "State", states, "one state 0, 1, X, Z, U, W, L or H for each bit");
+    states[i] = c;
+  }
+  return true;
 }
 
 bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   const std::string name = static_cast<const char*>(in.words[2]);
+  if (!IsHexDigits(in.words[3]))
+    return kvimport::FailCell(in, 4, "Width", static_cast<const char*>(in.words[3]),
+                              "a width in hexadecimal digits");
   // A width wider than the line's states is refused below; a huge one must
   // not overflow on its way there.
   const double wide = hex(in.words[3]);
   const int width = wide >= 2147483647.0 ? 2147483647 : wide > 0.0 ? static_cast<int>(wide) : 0;
-  const char* states = in.words[4];
+  std::string states;
   const auto eq = name.find('=');
   if (eq == std::string::npos && width <= 1) {
+    if (!CheckStates(in, in.words[4], 1, states)) return false;
     made.Add(new TSignal(name.c_str(), states[0]));
     return true;
   }
@@ -113,7 +136,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
     }
     for (const std::string& n : names)
       if (n.empty()) return Fail(in, "The bus " + name + " names an empty member.");
-    if (!CheckStates(in, states, names.size())) return false;
+    if (!CheckStates(in, in.words[4], names.size(), states)) return false;
     for (const std::string& n : names) {
       auto* s = new TSignal("", '\0');
       s->SetName(n.c_str());
@@ -123,7 +146,7 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
   } else {
     // NAME with a width: members NAME0 ... NAMEw-1, the highest index first
     // in the bus.
-    if (!CheckStates(in, states, static_cast<std::size_t>(width))) return false;
+    if (!CheckStates(in, in.words[4], static_cast<std::size_t>(width), states)) return false;
     for (int i = 0; i < width; ++i) {
       auto* s = new TSignal("", '\0');
       s->SetName((name + std::to_string(i)).c_str());
@@ -132,19 +155,23 @@ bool WfmSignalLine(TFileParse& in, TMadeRows& made) {
     }
   }
   TBus* bus = MakeBus(made, busName, members);
-  SetInitialBusState(*bus, states);
+  SetInitialBusState(*bus, states.c_str());
   return true;
 }
 
 bool WfmEventLine(TFileParse& in, TMadeRows& made) {
+  if (!IsHexDigits(in.words[1]))
+    return kvimport::FailCell(in, 2, "Time", static_cast<const char*>(in.words[1]),
+                              "a time in hexadecimal digits");
   const double t = FromWFMTime(in.words[1]);
   TSignalObj* row = made.Find(static_cast<const char*>(in.words[2]));
   if (!row) return true;
-  const char* states = in.words[4];
+  std::string states;
   if (TBus* bus = row->ToBus()) {
-    if (!CheckStates(in, states, static_cast<std::size_t>(bus->GetBusSize()))) return false;
-    AddFutureBusEvent(*bus, states, t);
+    if (!CheckStates(in, in.words[4], static_cast<std::size_t>(bus->GetBusSize()), states)) return false;
+    AddFutureBusEvent(*bus, states.c_str(), t);
   } else if (TSignal* s = row->ToSignal()) {
+    if (!CheckStates(in, in.words[4], 1, states)) return false;
     AddFutureEvent(*s, states[0], t);
   }
   return true;

@@ -42,14 +42,14 @@ void StripCRWord(TFileParse& in) {
 }  // namespace
 
 bool LineOnly(TFileParse& in) {
-  if (!in.GetLineOnly()) return false;
+  if (ImportStopAsked(in) || !in.GetLineOnly()) return false;
   StripCR(in.lineBuffer);
   return true;
 }
 
 bool LineNoDup(TFileParse& in) {
   for (;;) {
-    if (!in.GetLineNoDup()) return false;
+    if (ImportStopAsked(in) || !in.GetLineNoDup()) return false;
     StripCRWord(in);
     if (in.wordCount > 0) return true;
   }
@@ -57,7 +57,7 @@ bool LineNoDup(TFileParse& in) {
 
 bool Line(TFileParse& in) {
   for (;;) {
-    if (!in.GetLine()) return false;
+    if (ImportStopAsked(in) || !in.GetLine()) return false;
     StripCRWord(in);
     if (in.wordCount > 0) return true;
   }
@@ -74,13 +74,21 @@ void Restart(TFileParse& in) {
 
 bool Fail(TFileParse& in, const std::string& text) {
   const std::string message = "Error in file " + std::string(static_cast<const char*>(in.fileName)) +
-                              " at Line Number " + std::to_string(in.lineCount) + "\n" + text;
+                              " at Line Number " + std::to_string(in.lineCount) + "\n" + text +
+                              "\nThe diagram is as it was before the import.";
   kv::MessageBox(message, "Import Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   EndImportRead();
   return false;
 }
 
 bool Stopped(TFileParse& in) {
+  if (ImportStoppedByUser()) {
+    EndImportRead();
+    ShowImportStatus(("The import of " + std::string(static_cast<const char*>(in.fileName)) +
+                      " was stopped; the diagram is as it was before.")
+                         .c_str());
+    return true;
+  }
   auto* imp = dynamic_cast<TFileParseImp*>(&in);
   if (!imp || !imp->StoppedEarly()) return false;
   EndImportRead();

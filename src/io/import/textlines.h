@@ -19,7 +19,8 @@ namespace kvimport {
 // The reader's GetLineOnly, GetLineNoDup and GetLine, with a carriage return
 // at the end of the line removed (a last word that held only it is dropped,
 // and a line left without words is passed over by the NoDup and Line
-// forms).  False at the end of the input, or once the reader stopped.
+// forms).  False at the end of the input, or once the reader or the user
+// stopped the import.
 bool LineOnly(TFileParse& in);
 bool LineNoDup(TFileParse& in);
 bool Line(TFileParse& in);
@@ -28,12 +29,15 @@ bool Line(TFileParse& in);
 // pass over the file.
 void Restart(TFileParse& in);
 
-// "Error in file <name> at Line Number <n>" and the text, in a message box
-// captioned "Import Error", and the status bar's read message goes; answers
-// false, so that an importer can return it.
+// "Error in file <name> at Line Number <n>", the text and that the diagram
+// is as it was before the import, in a message box captioned "Import
+// Error", and the status bar's read message goes; answers false, so that an
+// importer can return it (every caller of a refused import puts the diagram
+// back as it was).
 bool Fail(TFileParse& in, const std::string& text);
 // True when the reader stopped before the end of its input (a line longer
-// than it holds); it has told the user already, and the read message goes.
+// than it holds; it has told the user already), or the user stopped the
+// import from its progress (the status bar says so); the read message goes.
 bool Stopped(TFileParse& in);
 
 // The diagram's base time unit becomes u.  With effects it goes through the

@@ -365,6 +365,7 @@ struct alignas(64) TTarget {
   // The rest is for the rarer steps.
   bool bin = false;     // a row in binary keeps the bits as they are
   bool joined = false;  // the block is in the row's list
+  bool refused = false;  // a value of it was left out and told already
   int width = 1;
   TSmallEventBlock* block = nullptr;
   TSignal* sig = nullptr;
@@ -436,12 +437,17 @@ class TVcdPass {
 
   // Closes the waveforms of the rows this pass loaded.
   void AdjustSignalEndTimesAfterLoad();
+  // The rows of a stopped load go back to the loader, as they were before.
+  void TakeBackRows();
 
   bool reachedEnd = false;
+  bool stopped = false;  // the user stopped the read (error stays empty)
   std::string error;
   long errorLine = 0;
   int signalCount = 0;
   std::vector<std::string> leftOut;  // one line per variable left out
+  // One line per variable of which a value was left out (its first).
+  std::vector<std::string> leftOutValues;
 
  private:
   bool Fail(const std::string& why) { return FailAt(why, fIn.line); }
@@ -565,14 +571,17 @@ class TVcdPass {
     return it == fHashed.end() ? -1 : it->second;
   }
   void ApplyScalar(int first, char state, bool asState);
-  void ApplyBits(int first, std::string_view bits) {
+  void ApplyBits(int first, std::string_view bits, long line) {
     std::uint64_t number = 0;
     const bool plain = vcdvalues::BitsToNumber(bits, number);
-    ApplyParsedBits(first, bits, plain, number);
+    ApplyParsedBits(first, bits, plain, number, line);
   }
   // The same with the bits read as a number already (plain: only 0 and 1,
-  // at most 64 of them).
-  void ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number);
+  // at most 64 of them).  line: where the change is written.
+  void ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number, long line);
+  // A value the variable cannot take (an empty vector, more bits than it
+  // has): the change is left out, and the first of each variable told.
+  [[gnu::noinline]] void LeaveOutValue(TTarget& g, long line, std::string_view value, const std::string& why);
   void ApplyText(int first, std::string_view text);
   std::string_view Shown(const TTarget& g, std::string_view bits);
   // The change logic for every form of value: same(value) tells whether a
@@ -662,6 +671,9 @@ class TVcdPass {
   // begins.
   std::string fPath;
   std::vector<std::size_t> fPathEnds;
+  // The same as the file writes them, escapes and all.
+  std::string fRawPath;
+  std::vector<std::size_t> fRawPathEnds;
   // Identifier code -> the first of its targets.
   std::vector<int*> fDirectPages;
   std::vector<std::unique_ptr<int[]>> fOwnPages;
@@ -718,7 +730,8 @@ class TVcdPass {
   };
   std::vector<TMidSlot> fMid;
   bool fUseMid = true;
-  std::chrono::steady_clock::time_point fLastProgress = std::chrono::steady_clock::now();
+  // The first refill shows the progress (and so may stop the read).
+  std::chrono::steady_clock::time_point fLastProgress{};
   // The texts of a $var and its row's name, kept from one variable to the
   // next so that each is made once for the file, not for every variable.
   std::string fVarWords[4];
@@ -749,6 +762,8 @@ bool IsScopeKind(const std::string& k) {
          std::any_of(std::begin(kKinds), std::end(kKinds), [&](const char* x) { return k == x; });
 }
 
+bool UnescapeName(std::string& name);
+
 bool TVcdPass::Definitions() {
   using enum TDeclaration;
   std::string_view w;
@@ -775,6 +790,12 @@ bool TVcdPass::Definitions() {
         n.append(x);
       }
       if (count == 1 && !IsScopeKind(fScopeKind)) n = fScopeKind;  // the name alone
+      fRawPathEnds.push_back(fRawPath.size());
+      if (!n.empty()) {
+        fRawPath += n;
+        fRawPath += '.';
+      }
+      UnescapeName(n);
       if (fScanning) {
         auto* node = new TScopeNode;
         node->SetName(n.c_str());
@@ -793,6 +814,8 @@ bool TVcdPass::Definitions() {
       if (!fPathEnds.empty()) {
         fPath.resize(fPathEnds.back());
         fPathEnds.pop_back();
+        fRawPath.resize(fRawPathEnds.back());
+        fRawPathEnds.pop_back();
       }
     } else if (d == kVar) {
       if (!Var()) return false;
@@ -854,6 +877,33 @@ constexpr long kMaxVcdWidth = 1L << 20;
 constexpr long long kMaxVcdBound = 2147483647LL;
 
 bool CutRange(std::string& ref, std::string& msb, std::string& lsb);
+
+// nvc and GTKWave write a character that a VCD name cannot hold (a blank
+// above all) as a backslash and three octal digits ("0\040HR"): the name
+// is the character.  A backslash that begins the name is a Verilog escaped
+// identifier's, which the name keeps.  True when something was unescaped.
+bool UnescapeName(std::string& name) {
+  auto octal = [](char c) { return c >= '0' && c <= '7'; };
+  std::size_t at = name.find('\\', 1);
+  if (at == std::string::npos) return false;
+  std::string out = name.substr(0, at);
+  bool changed = false;
+  for (std::size_t i = at; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] >= '0' && name[i + 1] <= '3' && octal(name[i + 2]) &&
+        octal(name[i + 3])) {
+      const char c = static_cast<char>((name[i + 1] - '0') * 64 + (name[i + 2] - '0') * 8 + (name[i + 3] - '0'));
+      if (c != '\0') {
+        out += c;
+        i += 3;
+        changed = true;
+        continue;
+      }
+    }
+    out += name[i];
+  }
+  if (changed) name = std::move(out);
+  return changed;
+}
 
 bool TVcdPass::Var() {
   std::string_view w;
@@ -919,7 +969,13 @@ bool TVcdPass::Var() {
                                      " bits");
   }
   AddVCDSignal(ref, ranged, msb, lsb, words[0], size, words[2]);
-  if (signalCount % 100 == 1) GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
+  if (signalCount % 100 == 1) {
+    GetImportHost().ShowReadProgress(fLoader.FileName, fIn.line, signalCount);
+    if (GetImportHost().StopRequested()) {
+      stopped = true;
+      return false;
+    }
+  }
   return true;
 }
 
@@ -951,10 +1007,15 @@ bool CutRange(std::string& ref, std::string& msb, std::string& lsb) {
 
 void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                             const std::string& kind, long size, std::string& code) {
+  // The row's name as its producer meant it; the name as written stays
+  // with the row for what is written back out.
   std::string& full = fFull;
+  std::string name = ref;
+  const bool escaped = UnescapeName(name);
   full.assign(fPath);
-  full += ref;
+  full += name;
   auto* s = new TSignal(full.c_str(), ' ');
+  if (escaped || fRawPath != fPath) s->Props.AddNoDup("VcdName", (fRawPath + ref).c_str());
   TVcdSignalLoader::TVar var;
   var.code = std::move(code);
   var.integer = kind == "integer";
@@ -977,7 +1038,7 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   // reference alone.  A real and a string are no bus, whatever their size.
   const bool bus = !var.real && !var.text && (ranged ? msb != lsb : size > 1);
   auto* leaf = new TSignalNode(s);
-  leaf->SetName(bus ? (ref + "[" + s->GetMSB() + ":" + s->GetLSB() + "]").c_str() : ref.c_str());
+  leaf->SetName(bus ? (name + "[" + s->GetMSB() + ":" + s->GetLSB() + "]").c_str() : name.c_str());
   fScope->AddChildNode(leaf);
 }
 
@@ -1396,21 +1457,47 @@ void TVcdPass::ApplyScalar(int first, char state, bool asState) {
   }
 }
 
-void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number) {
+void TVcdPass::LeaveOutValue(TTarget& g, long line, std::string_view value, const std::string& why) {
+  if (g.refused) return;
+  g.refused = true;
+  leftOutValues.push_back(std::string(fLoader.FileName) + " line " + std::to_string(line) + ": \"" +
+                          std::string(value.substr(0, 80)) + (value.size() > 80 ? "..." : "") + "\" of " +
+                          static_cast<const char*>(g.sig->name) + " left out: " + why + ".");
+}
+
+void TVcdPass::ApplyParsedBits(int first, std::string_view bits, bool plain, std::uint64_t number, long line) {
   for (int i = first; i >= 0;) {
     TTarget& g = fTargets[static_cast<std::size_t>(i)];
+    i = g.next;
+    // A row of no width shows any bits as written; other rows take no more
+    // bits than they have, but for leading zeros, which hold no value.
+    // (A real's bits are its text.)
+    std::string_view own = bits;
+    bool ownPlain = plain;
+    std::uint64_t ownNumber = number;
+    if (bits.size() > static_cast<std::size_t>(g.width) && g.kind != TTarget::kText && g.kind != TTarget::kReal)
+        [[unlikely]] {
+      const std::size_t excess = bits.size() - static_cast<std::size_t>(g.width);
+      if (bits.find_first_not_of('0') < excess) {
+        LeaveOutValue(g, line, "b" + std::string(bits) + " " + fLoader.Vars[g.sig].code,
+                      std::to_string(bits.size()) + " bits for a variable of " + std::to_string(g.width));
+        continue;
+      }
+      own = bits.substr(excess);
+      ownNumber = 0;
+      ownPlain = vcdvalues::BitsToNumber(own, ownNumber);
+    }
     if (g.kind == TTarget::kScalar) {
-      // A one-bit row takes the last bit as its state.
-      if (const char state = StateOf(bits.back()); state == kDontCare)
+      // A one-bit row takes its bit as its state.
+      if (const char state = StateOf(own.back()); state == kDontCare)
         ChangeText(g, 'V', std::string_view(&kDontCare, 1));
       else
         ChangeState(g, state);
-    } else if (plain && g.numbers && bits.size() <= g.numberWidth) {
-      ChangeNumber(g, number);
+    } else if (ownPlain && g.numbers && own.size() <= g.numberWidth) {
+      ChangeNumber(g, ownNumber);
     } else {
-      ChangeText(g, 'V', Shown(g, bits));
+      ChangeText(g, 'V', Shown(g, own));
     }
-    i = g.next;
   }
 }
 
@@ -1438,12 +1525,22 @@ bool TVcdPass::SlowValue(std::string_view w) {
     return true;
   }
   std::string value(w);
+  if ((c == 'b' || c == 'B') && w.size() == 1) {
+    // "b !": no bits at all, not even for a variable of none.
+    if (!Word(code)) return MissingCode(w, line);
+    for (int i = Lookup(code.data(), code.size()); i >= 0;) {
+      TTarget& g = fTargets[static_cast<std::size_t>(i)];
+      LeaveOutValue(g, line, value + " " + std::string(code), "an empty vector");
+      i = g.next;
+    }
+    return true;
+  }
   if ((c == 'b' || c == 'B') && w.size() > 1 &&
       std::all_of(w.begin() + 1, w.end(), [](char b) { return BitOf(b) != 0; })) {
     for (char& b : value) b = BitOf(b);
     if (!Word(code)) return MissingCode(w, line);
     const int first = Lookup(code.data(), code.size());
-    if (first >= 0) ApplyBits(first, std::string_view(value).substr(1));
+    if (first >= 0) ApplyBits(first, std::string_view(value).substr(1), line);
     return true;
   }
   if ((c == 'r' || c == 'R') && IsReal(w.substr(1))) {
@@ -1516,6 +1613,7 @@ void TVcdPass::Progress() {
   // What is drawn between slices is what has been read.
   CommitAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
+  if (GetImportHost().StopRequested()) stopped = true;
 }
 
 // The value section, straight from the scanner's buffer: one pass, each
@@ -1554,6 +1652,7 @@ bool TVcdPass::Values() {
       fIn.Seek(p, line);
       if (fIn.tooLong || !fIn.Refill()) break;
       Progress();
+      if (stopped) return false;
       p = fIn.Ptr();
       lim = fIn.Limit();
       continue;
@@ -1619,7 +1718,7 @@ bool TVcdPass::Values() {
             if (g.plainNumbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
               ChangeNumber<false>(g, number);
             else
-              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number);
+              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number, line);
           }
           p = ce;
           continue;
@@ -1636,7 +1735,7 @@ bool TVcdPass::Values() {
           const char* ce;
           const int first = LookupCodeAt(q, lim, ce, direct);
           if (ce > q) {
-            if (first >= 0) ApplyParsedBits(first, bits, plain, number);
+            if (first >= 0) ApplyParsedBits(first, bits, plain, number, line);
             p = ce;
             continue;
           }
@@ -1712,7 +1811,7 @@ bool TVcdPass::Values() {
         const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
         if (AllBits(bits)) {
           const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) ApplyBits(first, bits);
+          if (first >= 0) ApplyBits(first, bits, line);
           p = ce;
           continue;
         }
@@ -1773,6 +1872,16 @@ void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   }
 }
 
+void TVcdPass::TakeBackRows() {
+  for (auto g = fTargets.rbegin(); g != fTargets.rend(); ++g) {
+    DropBlock(*g);
+    g->sig->PendingState = '\0';
+    g->sig->PendingExState = "";
+    fLoader.TakeBackLoadedRow(g->sig);
+  }
+  GetImportHost().RowsLoaded();
+}
+
 // The loader's copy of an input read from a stream, read in place.
 class TTextBuf : public std::streambuf {
  public:
@@ -1830,11 +1939,24 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   // The bar is free before the closing step, whose zoom to the data
   // repaints the window: nothing is being read any more.
   GetImportHost().RestoreStatus();
+  if (pass.stopped) {
+    // Nothing of a stopped read stays, and nothing of it is told but that.
+    if (!scanning) pass.TakeBackRows();
+    GetImportHost().ShowStatusText(("The import of " + std::string(loader.FileName) +
+                                    " was stopped; the diagram is as it was before.").c_str());
+    if (reachedEnd) *reachedEnd = false;
+    return false;
+  }
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
   if (!pass.leftOut.empty()) {
     std::string text = "These variables cannot be shown and were left out; the rest of the file is read:";
     for (const std::string& l : pass.leftOut) text += "\n" + l;
+    kv::MessageBox(text, "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  if (!pass.leftOutValues.empty()) {
+    std::string text = "These values cannot be given to their variables and were left out; the rest of the file is read:";
+    for (const std::string& l : pass.leftOutValues) text += "\n" + l;
     kv::MessageBox(text, "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   if (reachedEnd) *reachedEnd = pass.reachedEnd;

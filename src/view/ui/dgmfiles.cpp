@@ -422,6 +422,9 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   }
   if (!read) {
     wait.Restore();
+    // The diagram comes back as it was, its undo list too: putting it back
+    // is no step of its own.
+    const TUndoStepsDropped noSteps;
     ClearEntireProject(false);
     RestoreDiagramFromText(kept.text);
     if (TLibrary* own = GetParmDatas()) own->FileName.SetName(kept.ownTable.c_str());

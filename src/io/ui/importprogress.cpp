@@ -1,0 +1,109 @@
+#include "io/ui/importprogress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+// A read shorter than this is over before a person could stop it: no
+// window comes up and goes again.
+constexpr auto kShowAfter = std::chrono::milliseconds(300);
+}  // namespace
+
+TImportProgressDlg::TImportProgressDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("ImportProgress");
+  setWindowTitle("Import");
+  setWindowModality(Qt::ApplicationModal);
+  auto* layout = new QVBoxLayout(this);
+  fText = new QLabel(this);
+  fText->setObjectName("IDC_PROGRESS_TEXT");
+  fText->setMinimumWidth(420);
+  layout->addWidget(fText);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  fCancel = new QPushButton("Cancel", this);
+  fCancel->setObjectName("IDCANCEL");
+  fCancel->setDefault(true);
+  buttons->addWidget(fCancel);
+  layout->addLayout(buttons);
+  connect(fCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TImportProgressDlg::reject() {
+  fStop = true;
+  fText->setText("Stopping the import...");
+  fCancel->setEnabled(false);
+}
+
+void TImportProgressDlg::Progress(const char* fileName, long line, int rows) {
+  const auto now = std::chrono::steady_clock::now();
+  if (!fRunning) {
+    fRunning = true;
+    fStop = false;
+    fStart = now;
+  }
+  QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers;
+  if (!isVisible() && now - fStart < kShowAfter) {
+    // Not yet up: the user's input waits for the end of the import.
+    flags |= QEventLoop::ExcludeUserInputEvents;
+  } else if (!isVisible()) {
+    fCancel->setEnabled(true);
+    if (QWidget* p = parentWidget()) move(p->geometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
+    show();
+  }
+  if (!fStop)
+    fText->setText(QString("Reading %1: line %2, %3 signals").arg(QString::fromUtf8(fileName)).arg(line).arg(rows));
+  // Painting and this window's input get through; a timer comes again
+  // after the import, and nothing else may start in the middle of it.
+  qApp->installEventFilter(this);
+  QCoreApplication::processEvents(flags);
+  qApp->removeEventFilter(this);
+}
+
+void TImportProgressDlg::Finished() {
+  fRunning = false;
+  fStop = false;
+  hide();
+}
+
+bool TImportProgressDlg::Mine(QObject* o) const {
+  for (; o; o = o->parent())
+    if (o == this) return true;
+  return false;
+}
+
+bool TImportProgressDlg::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Timer:
+    case QEvent::Quit:
+      return true;
+    case QEvent::Close:
+      // Closing the main window (or this one) while the import reads is a
+      // request to stop it; the user closes again once it stopped.
+      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        if (isVisible()) reject();
+        return true;
+      }
+      return false;
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+      }
+      return !Mine(watched);
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+      return !Mine(watched);
+    default:
+      return false;
+  }
+}
