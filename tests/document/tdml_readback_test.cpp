@@ -44,7 +44,7 @@ const char* const kDiagram =
     "SIGNAL\tDB1\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
     "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t28000\t28000\t\t1\t0\tDR\t0\nE2\t0\t70000\t70000\t\t1\t0\tDR\t0\n!\n\n"
     "BUS\tDB\n\tDB0\tS3\n\tDB1\tS4\nDIRECTION\tinput\nRADIX\thex\nPROPS!\n!\n\n"
-    "TEXT\t\"ready\"\nTextRTF\t\"\"\nATTACH\tDB\t0\tE2\tS5\nYSLOT\t0.500000\nTIME\t2\nFONT\tDEFAULT\n!\n\n";
+    "TEXT\t\"ready\"\nTextRTF\t\"\"\nATTACH\tDB\t0\tE1\tS5\nYSLOT\t0.500000\nTIME\t2\nFONT\tDEFAULT\n!\n\n";
 
 class TdmlReadBack : public ::testing::Test {
  protected:
@@ -118,7 +118,7 @@ TEST_F(TdmlReadBack, OpensAsTheNativeRoundTripDoes) {
     return out;
   };
   EXPECT_EQ(lines(markup), lines(native)) << markup;
-  EXPECT_NE(markup.find("ATTACH\tDB\t0\tE2\tS5\n"), std::string::npos) << "the text on DB0's second edge";
+  EXPECT_NE(markup.find("ATTACH\tDB\t0\tE1\tS5\n"), std::string::npos) << "the text on DB0's second edge";
   EXPECT_EQ(Edges("CLK2"), clk2) << "the derived clock's edges";
   TSignal* data = GetScrSignals()->GetSignal("DATA")->ToSignal();
   EXPECT_EQ(data->GetBitSize(), 8);
