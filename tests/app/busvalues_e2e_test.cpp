@@ -131,6 +131,7 @@ TEST_F(BusValues, TheValueTypedIsTheValueSavedAndDriven) {
   QTest::keyClicks(gBusDlg->State, "A5");
   QTest::mouseClick(gBusDlg->Ok, Qt::LeftButton);
   ASSERT_FALSE(gBusDlg->isVisible());
+  apptest::SavePicture(*waves, "busvalues_vtool.png");
   suite.run.Trigger(kSave);
   EXPECT_NE(kvtest::ReadFile(suite.work.File("bus.tim")).find("E3\tV\t120000\t120000\tA5\t"), std::string::npos)
       << kvtest::ReadFile(suite.work.File("bus.tim"));
