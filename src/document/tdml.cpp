@@ -2000,6 +2000,10 @@ bool TTdmlReader::GetSignals() {
       busSignals[row->ToBus()] = c;
     }
     GetUserDefined(&row->Props, c);
+    // The bounds take effect as the native reader makes them: the row's
+    // width, and with it every writer's declaration, follows them.
+    if (TProp* p = row->Props.Find("MSB")) row->SetMSB(TMyString(p->value));
+    if (TProp* p = row->Props.Find("LSB")) row->SetLSB(TMyString(p->value));
     if (TClock* clock = row->ToClock()) {
       if (TProp* p = row->Props.FindAndExtract("MinLH")) {
         clock->SetMinUncertRiseExprStr(p->value);
@@ -2014,9 +2018,14 @@ bool TTdmlReader::GetSignals() {
       if (!GetClockWaveForm(clock, c)) return false;
     }
   }
+  // A derived clock's divisor and pulse formulas mean something only once
+  // its reference is known: its edges are made again from them, as the
+  // native reader does.
   for (auto& [c, row] : made)
-    if (TClock* clock = row->ToClock(); clock && !(clock->GetReferenceClockName() == "None"))
+    if (TClock* clock = row->ToClock(); clock && !(clock->GetReferenceClockName() == "None")) {
       clock->SetReferenceClockFromName(nullptr);
+      if (clock->GetReferenceClock()) clock->ReparseExprs();
+    }
   // Grid rows are named by identifier, so every row must exist first.
   std::unordered_map<const TSignalObj*, int> positions;
   {
@@ -2532,6 +2541,12 @@ std::vector<std::string> TdmlUnkeptItems() {
   count(groups, "correlation group", "correlation groups");
   for (const std::string& name : clocksWithPercent)
     items.push_back("the correlation percentages of the clock " + name);
+  // A bus's connection group has no direction: read back, a bus is an
+  // output.
+  if (TSigObjList* rows = GetScrSignals())
+    for (TSigObjIterator it(rows); it.NotAtTail(); it.PostInc())
+      if (TBus* bus = it.Current()->ToBus(); bus && !(bus->GetDirection() == "output"))
+        items.push_back("the direction of the bus " + std::string(static_cast<const char*>(bus->name)));
   for (const std::string& name : clocksCut)
     items.push_back("the edges of the clock " + name + " past its first " + std::to_string(kMostListedClockEdges) +
                     " (the file keeps its period and every edge that holds something)");

@@ -57,12 +57,12 @@ std::string Changes(TSignal* s) {
   };
   std::vector<TEvent> events;
   const double end = kv::io::GetLastOutputTime();
-  // The first event at or past the end closes the last segment, which runs
-  // up to the end.
+  // The first event past the end closes the last segment, which runs up to
+  // the end; an edge at the end itself is the row's last change.
   for (TEventIterator it = s->GetFirstEvent(); it.NotAtTail(); it.GoNext()) {
     const char st = it.GetState();
     events.push_back({it.GetMinTime(), it.GetMaxTime(), st == 'X' ? 'x' : st == 'Z' ? 'z' : st});
-    if (it.GetMinTime() >= end) break;
+    if (it.GetMinTime() > end) break;
   }
   // The first event after time 0 ends the first segment; the edge of each
   // event leads to the next event's state.
@@ -259,6 +259,17 @@ std::vector<std::pair<double, char>> Parse(const std::string& changes) {
   return out;
 }
 
+// The changes without one at the end itself: it lasts no time, so formats
+// of levels over stretches of time (vectors, sheets, voltages) end with the
+// change before it.
+std::string Lasting(const std::string& changes) {
+  const std::string end = "@" + std::to_string(static_cast<long long>(kv::io::GetLastOutputTime() + 0.5));
+  const std::size_t at = changes.rfind(' ');
+  if (at != std::string::npos && changes.size() > end.size() && changes.compare(changes.size() - end.size(), end.size(), end) == 0)
+    return changes.substr(0, at);
+  return changes;
+}
+
 // The rows of the active diagram and their changes.
 std::map<std::string, std::string> Diagram() {
   std::map<std::string, std::string> rows;
@@ -327,7 +338,7 @@ TEST_F(ExportFilters, SpiceSourcesDriveTheDiagramsLevelsInNgspice) {
       return rows.back()[2 * node + 1];
     };
     for (std::size_t i = 0; i < names.size(); ++i) {
-      const auto changes = Parse(expected[names[i]]);
+      const auto changes = Parse(Lasting(expected[names[i]]));
       for (std::size_t k = 0; k < changes.size(); ++k) {
         const double end = k + 1 < changes.size() ? changes[k + 1].first : 200000;
         const double mid = (changes[k].first + end) / 2 * 1e-12;
@@ -364,7 +375,7 @@ TEST_F(ExportFilters, TestVectorSpreadsheetsReadBackToTheSameWaveforms) {
     const auto read = Diagram();
     for (const auto& [name, changes] : expected)
       if (name != "CLK" || !step.empty()) {
-        EXPECT_EQ(read.count(name) ? read.at(name) : "missing", changes) << script << ": " << name << "\n" << text;
+        EXPECT_EQ(read.count(name) ? read.at(name) : "missing", Lasting(changes)) << script << ": " << name << "\n" << text;
       }
     Open("a.tim");
   }
@@ -420,7 +431,7 @@ TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
   // The times at which some row changes, and those of the inputs alone.
   std::set<long long> all, inputs;
   for (const auto& [name, changes] : expected)
-    for (const auto& [t, v] : Parse(changes)) {
+    for (const auto& [t, v] : Parse(Lasting(changes))) {
       all.insert(static_cast<long long>(t));
       if (name == "CLK" || name == "RESET$BAR") inputs.insert(static_cast<long long>(t));
     }
@@ -447,8 +458,10 @@ TEST_F(ExportFilters, VectorAndForceFormatsFollowTheirSyntax) {
       {"alterabin.epl", "s1.vec", "% ", R"(\d+> [01] [01] [01X] [01X];)", all.size(), ""},
       {"alterahex.epl", "s2.vec", "% ", R"(\d+> [0-9A-F] [0-9A-F] [0-9A-FX] [0-9A-FX];)", all.size(), ""},
       {"mtech.epl", "s.sim", "# ", R"(force -freeze sim:/stimulus/\w+ [01X]+ 0 ps(, [01X]+ \d+ ps)*)", 5, "run 200000 ps"},
-      {"mentor.epl", "s.f", "| ", R"(force /\S+ [01X] \d+ -abs)", 30, "run 200"},
-      {"dspice.epl", "s.fst", "* ", R"(\+ \d+ps [01X])", 30, ""},
+      // The force lists hold the clock's edge at the end, as the HDL
+      // stimulus does.
+      {"mentor.epl", "s.f", "| ", R"(force /\S+ [01X] \d+ -abs)", 31, "run 200"},
+      {"dspice.epl", "s.fst", "* ", R"(\+ \d+ps [01X])", 31, ""},
       {"hpdisk.epl", "s.hpd", "# ", R"(\d+ [01] [01])", inputs.size(), "END"},
       {"hpbus.epl", "s.hpb", "# ", R"(\d+ [0-3])", inputs.size(), ""},
       {"orbit.epl", "s.asc", "; ", R"(\d+ [01] [01] [01X] [01X])", all.size(), ""},

@@ -102,10 +102,10 @@ TEST_F(Waves, AFileWhoseClockHasNoPeriodRecordIsExportedToItsOutputEnd) {
   const std::string file = fOut.File("out.vhd");
   EXPECT_EQ(Export("vhdl_wait", file), "\n") << "nothing cut";
   const std::string text = kvtest::ReadFile(file);
-  // The head and the process's 13 lines, then a line for each of the 200
-  // changes of its 201 events and a wait between each two, and the 3
-  // closing lines.
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13 + 2 * 200 - 1 + 3) << text.substr(0, 400);
+  // The head and the process's 13 lines, then a line for each of the 201
+  // changes of its edges up to the end, the edge at the end itself
+  // included, and a wait between each two, and the 3 closing lines.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 13 + 2 * 201 - 1 + 3) << text.substr(0, 400);
   EXPECT_TRUE(fBoxes.Shown().empty()) << fBoxes.Shown()[0].text;
 }
 
@@ -207,8 +207,9 @@ TEST_F(Waves, ARowsSegmentsFollowItUpToTheOutputEnd) {
       "    out($r->GetName . \" $until \" . join(' ', @t));\n"
       "  }\n"
       "}");
+  // The clock's rise at the end itself is its last segment.
   EXPECT_EQ(all,
-            "CLK 50000 0:0 10000:1 20000:0 30000:1 40000:0\n"
+            "CLK 50000 0:0 10000:1 20000:0 30000:1 40000:0 50000:1\n"
             "CLK 20000 0:0 10000:1\n"
             "LATE 50000 0:1 7000:0\n"
             "PAST 50000 0:1 20000:0 45000:1\n"

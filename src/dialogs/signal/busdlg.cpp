@@ -437,6 +437,9 @@ void TBusDialog::SetSegmentState() {
     Signal->SetExState(&Segment, text.c_str(), nullptr);
     changed = true;
   }
+  // A value typed on a level makes the segment a value; a later write-back
+  // keeps it one.
+  Vector.SetBit(0, Segment.GetState());
   if (!changed) return;
   fWritten = true;
   Signal->InvalidateSegments(nullptr, Segment.GetMaxTime());

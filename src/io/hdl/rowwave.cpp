@@ -77,8 +77,10 @@ std::vector<TWaveSegment> SegmentsOf(const TSignal& row, const TRowWave& wave, d
   TWaveLevel unknown;
   unknown.state = 'X';
   for (const TWaveEdge& e : wave.edges) {
-    // The edge that starts at or past the end only closes the level before it.
-    if (e.earliest >= end) break;
+    // An edge at the end itself is written, as the built-in stimulus and
+    // models write it; one that starts past the end only closes the level
+    // before it.
+    if (e.earliest > end) break;
     if (e.latest > e.earliest) add(e.earliest, unknown);
     if (e.level.state != '!') add(e.latest, e.level);
   }

@@ -156,7 +156,7 @@ std::string Extended(const std::string& name, const char* suffix) {
 }  // namespace
 
 std::string VhdlClockName(TClock* clock, const char* suffix) {
-  return Extended(MakeLegalVhdlName(clock->name), suffix ? suffix : "");
+  return Extended(VhdlSignalName(clock->name), suffix ? suffix : "");
 }
 
 void VHDLshowClockParmDecls(std::ostream& os, TClock* clock) {
@@ -327,8 +327,8 @@ void VHDLshowClock(std::ostream& os, TClock* clock, bool loop) {
 void VHDLgenerateDependentClock(std::ostream& os, TClock* clock, bool loop) {
   TClock* ref = clock->GetReferenceClock();
   if (!ref) return;
-  const std::string n = MakeLegalVhdlName(clock->name);
-  const std::string q = MakeLegalVhdlName(ref->name);
+  const std::string n = VhdlSignalName(clock->name);
+  const std::string q = VhdlSignalName(ref->name);
   const bool refLow = ref->GetState(0) == '0';
   const long long w = clock->GetPulseWidth();
   const long long o = clock->GetPulseOffset();

@@ -157,7 +157,7 @@ void CreateTopLevelSignalsVHDL(std::ostream& os) {
       TSignalObj* row = e->item;
       if (!row || row->IsBus() || row->IsSpacer()) continue;
       if (row->GetSignalActionType() != 0 && !row->IsSimulated() && !(simulatingProject && row->IsMutPort())) continue;
-      const std::string name = MakeLegalVhdlName(row->name);
+      const std::string name = VhdlSignalName(row->name);
       TSignalDeclaration* d = FindVhdlDeclaration(name);
       if (d) {
         d->msb = std::max(d->msb, row->GetIntMsb());
@@ -203,7 +203,7 @@ void VHDLshowSignal(std::ostream& os, TSignal* row) {
     return;
   }
   if (!IsStimulusSignal(*row) || !row->HasEvents()) return;
-  os << "  " << MakeLegalVhdlName(row->name) << " <= transport";
+  os << "  " << VhdlSignalName(row->name) << " <= transport";
   OutputVHDLEventList(os, row);
 }
 
@@ -313,9 +313,15 @@ bool CreateVHDLModel(std::ostream& os) {
   // VHDL has no statement that ends a run: a failed assertion stops it at
   // the end marker.  (The simulator writes value dumps on its own command
   // line, so the watched rows need no text here.)
+  // The run stops just after the end instant, so that what the rows and
+  // clocks drive at that time itself (a clock's rise, through the delta
+  // cycles of its process) is part of the run, as in the Verilog model: a
+  // failed assertion ends the run before the values of its own time step
+  // are dumped.
   const double end = GetEndDiagramTime();
   if (end < NoEndDiagramTime && end >= 0.0)
     os << "  process\n  begin\n    wait for " << TimeInDTU(end) << " " << VhdlTimeUnitName() << ";\n"
+       << "    wait for 1 fs;\n"
        << "    assert false report \"end diagram marker\" severity failure;\n    wait;\n  end process;\n\n";
   os << "end " << kArchitecture << ";\n";
   return true;

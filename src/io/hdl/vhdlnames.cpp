@@ -78,6 +78,13 @@ bool IsVhdlNameChar(char c) { return IsLetter(c) || IsDigitChar(c) || c == '_' |
 
 int BitSize(TSignalObj* row) { return row ? row->GetBitSize() : 1; }
 
+bool IsAllDigits(const char* s) {
+  if (!*s) return false;
+  for (; *s; ++s)
+    if (!IsDigitChar(*s)) return false;
+  return true;
+}
+
 std::string Quote(const std::string& bits, int n) {
   if (n <= 1) return "'" + (bits.empty() ? std::string() : bits.substr(bits.size() - 1)) + "'";
   return "\"" + bits + "\"";
@@ -117,6 +124,19 @@ std::string MakeLegalVhdlName(const char* name) {
     trimmed = "\\" + bare + "\\";
   }
   return prefix + trimmed;
+}
+
+std::string VhdlSignalName(const char* name) {
+  std::string n = MakeLegalVhdlName(name);
+  if (n.size() > 1 && n.front() == '\\' && n.back() == '\\') return n;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+  std::string out;
+  for (char c : n)
+    if (!(c == '_' && !out.empty() && out.back() == '_')) out += c;
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  if (out.empty() || !std::isalpha(static_cast<unsigned char>(out[0])) || IsReservedWord(out)) out = "s_" + out;
+  return out;
 }
 
 void MakeLegalVhdlString(TMyString& name) { name = MakeLegalVhdlName(name).c_str(); }
@@ -211,10 +231,21 @@ void DefaultVHDLMapping(TSignal* row, const char* value, std::string& out) {
     TMyString bits;
     SignedToBinary(n, value, bits);
     out = Quote(FitBits(static_cast<const char*>(bits), n), n);
+  } else if (row && n > 1 && value[0] != '\'' && (type == RADIX_VARIES || type == RADIX_DEC || type == RADIX_ASCII)) {
+    // A number, a text or a name of a user's radix as the bits it stands
+    // for, as the picture reads it; a text that is no value of the radix is
+    // unknown, so that the file still analyses.
+    TMyString bits;
+    const bool ok = ConvertExStateToRaw(n, value, row->GetRadix(), type, bits) && IsBinary(bits);
+    out = ok ? Quote(FitBits(static_cast<const char*>(bits), n), n) : ToVHDLVectorStateFromSigObj(row, 'X');
   } else if (IsNotLegalVerilogState(value)) {
     out = ToVHDLVectorStateFromSigObj(row, 'V');
   } else if (type == RADIX_BIN && IsBinary(value)) {
     out = Quote(FitBits(value, n), n);
+  } else if (value[0] == '\'' && value[1] == 'd' && IsAllDigits(value + 2)) {
+    TMyString bits;
+    DecimalToBinary(value + 2, bits);
+    out = Quote(FitBits(static_cast<const char*>(bits), n), n);
   } else {
     out = value;
   }

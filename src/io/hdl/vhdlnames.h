@@ -16,6 +16,11 @@ class TMyString;
 // the project language "VHDL 93" a name that is no valid identifier becomes
 // an extended identifier (backslashes removed, then one at each end).
 std::string MakeLegalVhdlName(const char* name);
+// The name a row's signal is declared and assigned under, in the stimulus
+// and in the model alike: the legal VHDL name (an extended identifier where
+// the language setting allows one), else the name with what a basic
+// identifier refuses made an underscore.
+std::string VhdlSignalName(const char* name);
 void MakeLegalVhdlString(TMyString& name);
 // A VHDL basic identifier (a letter, then letters, digits and single
 // underscores, no "_" at the end, no reserved word) or a number.

@@ -84,22 +84,6 @@ void TellVhdCutClocks(const std::vector<TVhdCutClock>& cut, double end, const ch
   kv::MessageBox(text, "VHDL Stimulus", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
-// The name a stimulus assignment can use: the legal VHDL name (an extended
-// identifier where the language setting allows one), else the name with
-// what a basic identifier refuses made an underscore.
-std::string StimulusName(const char* name) {
-  std::string n = MakeLegalVhdlName(name);
-  if (n.size() > 1 && n.front() == '\\' && n.back() == '\\') return n;
-  for (char& c : n)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
-  std::string out;
-  for (char c : n)
-    if (!(c == '_' && !out.empty() && out.back() == '_')) out += c;
-  while (!out.empty() && out.back() == '_') out.pop_back();
-  if (out.empty() || !std::isalpha(static_cast<unsigned char>(out[0]))) out = "s_" + out;
-  return out;
-}
-
 }  // namespace
 
 const char* ToVHDState(char state) {
@@ -171,7 +155,7 @@ bool IF_To_VHD(std::ostream& os) {
     WriteVhdRow(wave, *signal, end, stopped, from);
     if (stopped) cut.push_back({static_cast<const char*>(row->name), from});
     wave.Finish();
-    if (!elements.str().empty()) os << StimulusName(row->name) << " <=\n" << elements.str();
+    if (!elements.str().empty()) os << VhdlSignalName(row->name) << " <=\n" << elements.str();
   }
   TellVhdCutClocks(cut, end, unit);
   return true;

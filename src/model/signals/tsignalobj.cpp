@@ -287,12 +287,17 @@ void TSignalObj::SetExState(TEventIterator* it, const char* text, const char* ra
   if (!it) return;
   if (!radix || Radix == radix) {
     it->SetExStateRaw(text);
-    return;
+  } else {
+    double low = 0.0, high = 0.0;
+    Thresholds(low, high);
+    TMyString converted = ConvertExStateToRadix(text, radix, Radix, low, high, GetBitSize());
+    it->SetExStateRaw(converted);
   }
-  double low = 0.0, high = 0.0;
-  Thresholds(low, high);
-  TMyString converted = ConvertExStateToRadix(text, radix, Radix, low, high, GetBitSize());
-  it->SetExStateRaw(converted);
+  // A value given to a segment of a row that carries values makes it a
+  // value segment: the writers drive a segment's value only when its state
+  // says it holds one, and the picture shows the text whatever the state.
+  const char* raw = it->GetExStateRaw();
+  if (raw && *raw && it->GetState() != 'V' && (GetBitSize() > 1 || GetRadixType() == RADIX_REAL)) it->SetState('V');
 }
 
 // ---------------------------------------------------------------------------

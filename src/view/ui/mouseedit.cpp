@@ -425,8 +425,9 @@ void TDrawWnd::EvLButtonUp(unsigned keys, const QPoint& qp) {
         sel->EraseAndClearValid();
       }
       sel->SetAppendingSegment(false);
-      // The next segment drawn takes the other state.
-      if (bar) bar->ToggleOnly();
+      // The next segment drawn takes the other state; the V tool draws a
+      // value at every click, each segment a value of its own.
+      if (bar && bar->GetState() != 'V') bar->ToggleOnly();
     }
   }
   MouseDown = false;

@@ -173,7 +173,8 @@ TEST(VhdlNames, StatesAndBusValues) {
       {&bit, "bin", "1", "'1'"},
       {&nibble, "signed", "-2", "\"1110\""},
       {&bus, "hex", "abc!", "\"XXXXXXXX\""},
-      {&bus, "dec", "12", "12"},
+      // A decimal value is its bits: VHDL assigns no integer to a vector.
+      {&bus, "dec", "12", "\"00001100\""},
   };
   for (const auto& c : cases) {
     c.row->SetRadix(c.radix);

@@ -211,8 +211,10 @@ sub all_times {
     my (@rows) = @_;
     my %t = (0 => 1);
     for my $r (@rows) { $t{$_->[0]} = 1 for @{$r->{changes} || []}; }
+    # A change at the end itself lasts no time: the step formats that list
+    # a vector per time end with the one before it.
     my $end = end_time();
-    return grep { $_ <= $end } sort { $a <=> $b } keys %t;
+    return grep { $_ < $end || $_ == 0 } sort { $a <=> $b } keys %t;
 }
 
 # Rows that are stimulus: signals and clocks, the members of buses listed
