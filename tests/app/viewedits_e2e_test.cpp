@@ -1,12 +1,19 @@
 // Small view and dialog matters of the running program, driven through its
-// menus, mouse and keys: a text pasted into the in-place editor.
+// menus, mouse and keys: a text pasted into the in-place editor, a sample
+// cut and pasted.
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/controls/editcell.h"
 #include "diagramstory.h"
+#include "model/parameters/parm.h"
+#include "model/parameters/parmlist.h"
+#include "model/parameters/sample.h"
 #include "model/parameters/textobject.h"
 
 namespace {
@@ -59,6 +66,57 @@ TEST_F(ViewEditsE2E, TheInPlaceEditorKeepsAPastedLongText) {
   EXPECT_EQ(boxes.Shown()[0].text,
             "The pasted text has 20000 characters; the field holds at most 15999, so only the first 15999 were pasted "
             "and the last 4001 left out.");
+}
+
+}  // namespace
+
+namespace {
+
+enum : int { kCut = 35, kPaste = 37, kSelectAll = 40040 };
+
+// The example's absolute sample, drawn: its time and where it is drawn,
+// and where every parameter is drawn (by kind and place, in that order).
+struct TDrawnSample {
+  double time = -1;
+  TRect rect;
+  std::vector<std::tuple<int, int, int, int, int>> parms;
+};
+TDrawnSample DrawnSample() {
+  GetDgmView()->RedrawDgm();
+  QApplication::processEvents();
+  GetDgmView()->DrawWnd->repaint();
+  QApplication::processEvents();
+  TDrawnSample drawn;
+  TParmList& parms = *gActiveDiagram().parms;
+  for (DListElement<TParm*>* e = parms.head.next; e != &parms.tail; e = e->next) {
+    const TRect& r = e->item->DrawRect;
+    drawn.parms.emplace_back(e->item->GetParmType(), r.left, r.top, r.right, r.bottom);
+    if (e->item->GetParmType() == kParmSample && !e->item->IsRelative()) {
+      drawn.time = static_cast<TSample*>(e->item)->GetMinSampleTime();
+      drawn.rect = r;
+    }
+  }
+  std::sort(drawn.parms.begin(), drawn.parms.end());
+  return drawn;
+}
+
+// After Select All, Cut and Paste the pasted sample is drawn where it was,
+// at its time, at once, not at the diagram's start.
+TEST_F(ViewEditsE2E, APastedSampleIsDrawnAtItsTime) {
+  StartOnExample(true);
+  const TDrawnSample before = DrawnSample();
+  ASSERT_GT(before.time, 0.0);
+  ASSERT_GT(before.rect.left, Core().TimeToPixels(0.0) + 10);
+  run->Trigger(kSelectAll);
+  run->Trigger(kCut);
+  run->Trigger(kPaste);
+  const TDrawnSample after = DrawnSample();
+  EXPECT_EQ(after.time, before.time);
+  EXPECT_EQ(after.rect.left, before.rect.left);
+  EXPECT_EQ(after.rect.right, before.rect.right);
+  EXPECT_EQ(after.rect.top, before.rect.top);
+  EXPECT_EQ(after.parms, before.parms) << "its delayed transitions and triggered sample with it";
+  apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_viewedits_pasted_sample.png");
 }
 
 }  // namespace
