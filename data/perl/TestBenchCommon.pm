@@ -230,9 +230,9 @@ sub Prepare {
             push @items, { kind => 'delay', t => $w->{t}, rank => 0, order => $order++, name => $w->{name},
                 condition => $w->{condition}, timeout => $timeout, action => $w->{action} };
         }
-        my (%windowOf, $windows);
-        $windows = 0;
         $cd->{windows} = [];
+        $cd->{checkedRows} = [];
+        my %checkedRow;
         for my $s (@{ $d->{samples} }) {
             my $r = $s->{row};
             $s->{when} = TestBenchGenerator::Num($s->{t} / $scale) . " $g->{dtu}";
@@ -262,18 +262,17 @@ sub Prepare {
             # value is checked at its start, and at its end the row must not
             # have changed since.
             $s->{window} = $s->{fullExpect} && $s->{tmax} > $s->{t} && defined $s->{expectedLiteral} && !$s->{unchecked};
-            if ($s->{window}) {
-                my $w = $windowOf{ $r->{bench} };
-                if (!$w) {
-                    $w = $windowOf{ $r->{bench} } = { n => ++$windows, row => $r };
-                    push @{ $cd->{windows} }, $w;
-                }
-                $s->{windowId} = $w->{n};
-            }
+            # The checks of one row share the record of the faults already
+            # counted, so that a change seen by several checks counts once.
+            $s->{fault} = $checkedRow{ $r->{bench} } ||= do {
+                push @{ $cd->{checkedRows} }, { n => scalar(@{ $cd->{checkedRows} }) + 1, row => $r };
+                $cd->{checkedRows}[-1]{n};
+            } if $s->{window} || defined MismatchBranch($s);
             push @items, { kind => 'sample', t => $s->{t}, rank => 3, order => $order++, sample => $s, guards => $guards };
             push @items, { kind => 'sample', t => $s->{tmax}, rank => 3, order => $order++, sample => $s, second => 1, guards => $guards }
               if $s->{window};
         }
+        AssignWindowMonitors($cd, $d->{samples});
         if (my $q = $d->{sequence}) {
             $cd->{sequence} = $q;
             my $k = 0;
@@ -302,6 +301,29 @@ sub Prepare {
         push @{ $c->{diagrams} }, $cd;
     }
     return $c;
+}
+
+# Every window is watched by a monitor of its own while it is open: a
+# monitor serves a later window of its row only once its window has closed,
+# so that neither the segments of a compared row nor overlapping sample
+# windows reset each other's record.  The windows of a compared row follow
+# one another and share one monitor; a sample window inside one of them
+# gets another.
+sub AssignWindowMonitors {
+    my ($cd, $samples) = @_;
+    my %free;    # row -> its monitors, each with the end of its last window
+    for my $s (sort { $a->{t} <=> $b->{t} || $a->{tmax} <=> $b->{tmax} } grep { $_->{window} } @$samples) {
+        my $r = $s->{row};
+        my ($w) = grep { $_->{until} < $s->{t} } @{ $free{ $r->{bench} } ||= [] };
+        if (!$w) {
+            $w = { n => scalar(@{ $cd->{windows} }) + 1, row => $r, fault => $s->{fault} };
+            push @{ $cd->{windows} }, $w;
+            push @{ $free{ $r->{bench} } }, $w;
+        }
+        $w->{until} = $s->{tmax};
+        $s->{windowId} = $w->{n};
+    }
+    return;
 }
 
 # A row of real numbers the bench holds as a real: one of its own, or a
@@ -396,6 +418,17 @@ sub MismatchBranch {
     return 'then' if $if eq 'VerifySampleState';
     return undef if $if eq 'UserDefinedCondition' && defined $s->{ifText} && $s->{ifText} =~ /\S/;
     return 'else';
+}
+
+# The number of the sample's row among the diagram's checked rows where
+# the branch (undef: the end of its window) reports a difference from the
+# diagram; undef where it reports none.
+sub FaultRow {
+    my ($s, $branch) = @_;
+    return undef unless $s->{fault};
+    return $s->{fault} unless defined $branch;
+    my $mismatch = MismatchBranch($s);
+    return defined $mismatch && $mismatch eq $branch ? $s->{fault} : undef;
 }
 
 # A difference from the diagram is an error whatever the branch does: it is

@@ -149,8 +149,21 @@ sub DisplayMessage {
     my @l = ("\$display(\"$sev: $msg\", \$realtime" . ($msg =~ /%[hg]/ ? ", $row" : '') . ");");
     push @l, "tb_warnings = tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors = tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
+    if (my $f = FaultOf($d, $sample, $branch)) {
+        # A wrong value that another check of the row has counted already
+        # (the change that brought it) is not counted again.
+        @l = ("if ($f->{changed} > $f->{counted})", Block('', @l, "$f->{counted} = $f->{changed};"));
+    }
     push @l, "tb_status_driver = TB_ABORT;", "disable $d->{macro}_body;" if $sev eq 'Failure';
     return @l;
+}
+
+# The names of a checked row's record of its faults: when the row last
+# changed and the latest change already counted as an error.
+sub FaultOf {
+    my ($d, $s, $branch) = @_;
+    my $k = TestBenchCommon::FaultRow($s, $branch) or return undef;
+    return { changed => "tb_changed_$d->{macro}_r$k", counted => "tb_counted_$d->{macro}_r$k" };
 }
 
 sub EndDiagramCode {
@@ -197,7 +210,11 @@ sub DiagramTasks {
     my @t = ("  // The diagram $d->{base}");
     push @t, Included('  ', @{ $d->{before} });
     push @t, map { "  reg $_;" } @{ $d->{flags} };
-    # The rows checked over windows: when each one first left the value its
+    for my $f (@{ $d->{checkedRows} }) {
+        my $n = "${m}_r$f->{n}";
+        push @t, "  real tb_changed_$n, tb_counted_$n;", "  always @($f->{row}{bench}) tb_changed_$n = \$realtime;";
+    }
+    # The windows' monitors: when the row first and last left the value its
     # window began with, and how often it left it.
     for my $w (@{ $d->{windows} }) {
         my $n = "${m}_$w->{n}";
@@ -206,10 +223,11 @@ sub DiagramTasks {
         my $real = $w->{row}{benchSignal}{real};
         my ($ne, $eq) = $real ? ('!=', '==') : ('!==', '===');
         my $want = $real ? "  real tb_want_$n;" : "  reg " . Range($w->{row}{width} - 1, 0, $w->{row}{width}) . "tb_want_$n;";
-        push @t, "  real tb_from_$n, tb_first_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n;",
+        push @t, "  real tb_from_$n, tb_first_$n, tb_last_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n;",
           $want, "  always @($row)",
           "    if (tb_ok_$n && \$realtime > tb_from_$n)", "      begin", "        if (tb_in_$n && $row $ne tb_want_$n)", "          begin",
-          "            if (tb_left_$n == 0) tb_first_$n = \$realtime;", "            tb_left_$n = tb_left_$n + 1;", "            tb_in_$n = 0;",
+          "            if (tb_left_$n == 0) tb_first_$n = \$realtime;", "            tb_last_$n = \$realtime;",
+          "            tb_left_$n = tb_left_$n + 1;", "            tb_in_$n = 0;",
           "          end", "        else if ($row $eq tb_want_$n)", "          tb_in_$n = 1;", "      end";
     }
     if (my $q = $d->{sequence}) {
@@ -226,6 +244,7 @@ sub DiagramTasks {
     }
     push @t, "  task ${m}_run;", (map { "    $_" } @$decl), Included('    ', @{ $d->{inside} }), "    begin : ${m}_body";
     push @t, map { "      $_ = 1'b0;" } @{ $d->{flags} };
+    push @t, map { "      tb_counted_${m}_r$_->{n} = -1;" } @{ $d->{checkedRows} };
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
         my ($time, $items) = @$group;
@@ -290,10 +309,15 @@ sub DiagramTasks {
                 my $s = $it->{sample};
                 my $w = "${m}_$s->{windowId}";
                 my $text = "Error: $s->{label} at %t: " . Str($s->{row}{bench}) . " changed inside its window, expected " . Str($s->{expectedText});
+                my $f = FaultOf($d, $s);
                 my @l = ("if (tb_left_$w == 1)", "  \$display(\"$text\", tb_first_$w);", "else",
-                    "  \$display(\"$text (left %0d times)\", tb_first_$w, tb_left_$w);", "tb_errors = tb_errors + 1;");
+                    "  \$display(\"$text (left %0d times)\", tb_first_$w, tb_left_$w);", "tb_errors = tb_errors + 1;",
+                    "$f->{counted} = tb_last_$w;");
                 push @t, "      // $s->{label} (end of its window)";
-                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '') . "tb_ok_$w && tb_left_$w > 0)", Block('      ', @l);
+                # Changes that another check of the row has counted already
+                # are not counted again.
+                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '')
+                  . "tb_ok_$w && tb_left_$w > 0 && tb_last_$w > $f->{counted})", Block('      ', @l);
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};

@@ -236,17 +236,18 @@ sub Sections {
           "  signal tb_status_$m : TStatus := TB_DONE;", "  signal tb_errors_$m, tb_warnings_$m : natural := 0;";
         push @d, map { my $x = $_; $x =~ s/^(\w+) : /signal tb_arg_${m}_$1 : /; "  $x;" } @$formal;
         push @d, map { "  signal $d->{target}{$_} : $type{$_};" } grep { $shared{$_} } @{ $d->{drives} };
-        # A row checked over windows: a process of its own notes when it
-        # first leaves the value a window began with, and how often.
+        # Each window's monitor, a process of its own, notes when the row
+        # first and last left the value the window began with, and how often.
         for my $win (@{ $d->{windows} || [] }) {
             my $n = "${m}_$win->{n}";
             my $row = $win->{row}{bench};
-            push @d, "  signal tb_start_$n : boolean := false;", "  signal tb_left_$n : natural := 0;", "  signal tb_first_$n : time := 0 ns;";
+            push @d, "  signal tb_start_$n : boolean := false;", "  signal tb_left_$n : natural := 0;",
+              "  signal tb_first_$n, tb_last_$n : time := 0 ns;";
             push @watch, "", "  tb_window_$n : process (tb_start_$n, $row)", "    variable want : " . Type($win->{row}{benchSignal}) . ";",
               "    variable from : time := 0 ns;", "    variable inside : boolean := true;", "    variable left : natural := 0;", "  begin",
               "    if tb_start_${n}'event then", "      want := $row;", "      from := now;", "      inside := true;", "      left := 0;",
               "      tb_left_$n <= 0;", "    elsif now > from then", "      if inside and $row /= want then",
-              "        if left = 0 then tb_first_$n <= now; end if;", "        left := left + 1;", "        inside := false;",
+              "        if left = 0 then tb_first_$n <= now; end if;", "        tb_last_$n <= now;", "        left := left + 1;", "        inside := false;",
               "        tb_left_$n <= left;", "      elsif $row = want then", "        inside := true;", "      end if;", "    end if;",
               "  end process;";
         }
@@ -395,8 +396,20 @@ sub DisplayMessage {
     my @l = ("report $msg severity " . lc($sev) . ";");
     push @l, "tb_warnings := tb_warnings + 1;" if $sev eq 'Warning';
     push @l, "tb_errors := tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
+    if (my $f = FaultOf($sample, $branch)) {
+        # A wrong value that another check of the row has counted already
+        # (the change that brought it) is not counted again.
+        @l = ("if ${row}'last_event > now then tb_changed := 0 ns; else tb_changed := now - ${row}'last_event; end if;",
+            "if tb_changed > $f then", (map { "  $_" } @l, "$f := tb_changed;"), "end if;");
+    }
     push @l, "tb_status_$d->{macro} <= TB_ABORT;", "return;" if $sev eq 'Failure';
     return @l;
+}
+
+# The name of a checked row's latest change already counted as an error.
+sub FaultOf {
+    my $k = TestBenchCommon::FaultRow(@_) or return undef;
+    return "tb_counted_r$k";
 }
 
 sub EndDiagramCode { return ("tb_status_$_[1]{macro} <= TB_DONE;", "return;"); }
@@ -469,6 +482,8 @@ sub DiagramProcess {
     }
     push @t, "", Included('    ', @{ $d->{before} }), "    procedure ${m}_run$params is", "      variable tb_now : time;",
         (map { "      variable tb_ok_$_->{n} : boolean;" } @{ $d->{windows} || [] }),
+        (@{ $d->{checkedRows} || [] } ? "      variable tb_changed : time;" : ()),
+        (map { "      variable tb_counted_r$_->{n} : time := time'low;" } @{ $d->{checkedRows} || [] }),
         (map { "      variable $_ : boolean := false;" } @{ $d->{flags} }), Included('      ', @{ $d->{inside} }), "    begin";
     my $now = 0;
     for my $group (@{ $d->{timeline} }) {
@@ -542,11 +557,15 @@ sub DiagramProcess {
                 my $n = "${m}_$w";
                 my $text = "\"$s->{label} at \" & tb_time(tb_first_$n) & \": " . Str($r->{bench}) . " changed inside its window, expected "
                   . Str($s->{expectedText});
+                my $f = FaultOf($s);
+                # Changes that another check of the row has counted already
+                # are not counted again.
                 push @t, "      -- $s->{label} (end of its window)",
-                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '') . "tb_ok_$w and tb_left_$n > 0 then",
+                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '')
+                  . "tb_ok_$w and tb_left_$n > 0 and tb_last_$n > $f then",
                   "        if tb_left_$n = 1 then", "          report $text\" severity error;", "        else",
                   "          report $text (left \" & integer'image(tb_left_$n) & \" times)\" severity error;", "        end if;",
-                  "        tb_errors := tb_errors + 1;", "      end if;";
+                  "        tb_errors := tb_errors + 1;", "        $f := tb_last_$n;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};

@@ -9,7 +9,10 @@ namespace dffbench {
 // CLK rises at 5 ns and every 20 ns after; D is 0, 1, 0, 1 for 20 ns each
 // from 0; Q follows D at each rising edge.  The row Q carries the sample
 // qwin, a full-expect window from 30 to 42 ns, or is a compared row.
-inline std::string DffDiagram(bool compare, const char* lastQ = "1") {
+// samples: the full-expect windows on Q by name, among qwin, qin (33 to
+// 40 ns, inside qwin) and qlate (39 to 41 ns, qwin's end); by default qwin
+// on a row that is not compared.
+inline std::string DffDiagram(bool compare, const char* lastQ = "1", const char* samples = nullptr) {
   std::string tim =
       "Veduvi Duvidid Evavov v7.0 - Output File\n\n"
       "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n"
@@ -21,12 +24,19 @@ inline std::string DffDiagram(bool compare, const char* lastQ = "1") {
   tim += std::string("PROPS!\nE0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tX\t5000\t5000\t\t1\t0\tDR\t0\nE2\t0\t25000\t25000\t\t1\t0\tDR\t0\n"
                      "E3\t1\t45000\t45000\t\t1\t0\tDR\t0\nE4\t0\t65000\t65000\t\t1\t0\tDR\t0\nE5\t") +
          lastQ + "\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n";
-  if (!compare)
-    tim +=
-        "PARM\tqwin\nMIN\t30\nMAX\t42\nCOMMENT\tNULL\nPROPS!\n!\n\n"
-        "SAMPLE\tqwin\nID\tID1\nRELATIVE\t0\nTO\tQ\tS2\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
-        "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
-        "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\tTRUE\nPROPS!\n!\n\n";
+  const std::string wanted = std::string(" ") + (samples ? samples : compare ? "" : "qwin") + " ";
+  struct TWindow {
+    const char *name, *min, *max;
+  };
+  int id = 0;
+  for (const TWindow& w : {TWindow{"qwin", "30", "42"}, TWindow{"qin", "33", "40"}, TWindow{"qlate", "39", "41"}}) {
+    if (wanted.find(std::string(" ") + w.name + " ") == std::string::npos) continue;
+    tim += std::string("PARM\t") + w.name + "\nMIN\t" + w.min + "\nMAX\t" + w.max + "\nCOMMENT\tNULL\nPROPS!\n!\n\n" + "SAMPLE\t" +
+           w.name + "\nID\tID" + std::to_string(++id) +
+           "\nRELATIVE\t0\nTO\tQ\tS2\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
+           "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
+           "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\tTRUE\nPROPS!\n!\n\n";
+  }
   tim += "MARKER\tEND\nTIME\t100000.000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
          "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
   return tim;
@@ -34,8 +44,8 @@ inline std::string DffDiagram(bool compare, const char* lastQ = "1") {
 
 // The flip-flop, and at its second rising edge (25 ns) one kind of break.
 // The glitches: Q leaves 1 from 35 to 38 ns; or from 32 to 34 ns and again
-// from 37 to 39 ns, through 0 and X.
-enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch, kTwoGlitches };
+// from 37 to 39 ns, through 0 and X; or, early, from 27 to 28 ns.
+enum class TBreak { kNone, kWrongValue, kLateEdge, kGlitch, kTwoGlitches, kEarlyGlitch };
 
 inline std::string DffVerilog(TBreak b) {
   std::string second = "q <= d;";
@@ -43,6 +53,7 @@ inline std::string DffVerilog(TBreak b) {
   if (b == TBreak::kLateEdge) second = "q <= #8 d;";
   if (b == TBreak::kGlitch) second = "begin q <= d; #10 q = ~d; #3 q = d; end";
   if (b == TBreak::kTwoGlitches) second = "begin q <= d; #7 q = ~d; #2 q = d; #3 q = ~d; #1 q = 1'bx; #1 q = d; end";
+  if (b == TBreak::kEarlyGlitch) second = "begin q <= d; #2 q = ~d; #1 q = d; end";
   return "`timescale 1ns / 1ps\n"
          "module dff(clk, d, q);\n  input clk, d;\n  output q;\n  reg q;\n  integer n;\n  initial n = 0;\n"
          "  always @(posedge clk)\n    begin\n      n = n + 1;\n      if (n == 2) " + second +
@@ -55,6 +66,7 @@ inline std::string DffVhdl(TBreak b) {
   if (b == TBreak::kLateEdge) second = "q <= d after 8 ns;";
   if (b == TBreak::kGlitch) second = "q <= d, not d after 10 ns, d after 13 ns;";
   if (b == TBreak::kTwoGlitches) second = "q <= d, not d after 7 ns, d after 9 ns, not d after 12 ns, 'X' after 13 ns, d after 14 ns;";
+  if (b == TBreak::kEarlyGlitch) second = "q <= d, not d after 2 ns, d after 3 ns;";
   return "library ieee;\nuse ieee.std_logic_1164.all;\n"
          "entity dff is\n  port (clk, d : in std_logic; q : out std_logic);\nend dff;\n"
          "architecture rtl of dff is\nbegin\n  process (clk)\n    variable n : natural := 0;\n  begin\n"

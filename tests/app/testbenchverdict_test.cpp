@@ -95,6 +95,8 @@ struct TCase {
   const char* lastQ;
   // The one error message, without the simulator's prefix; empty: passes.
   const char* message;
+  // The full-expect windows on Q (DffDiagram's samples); null: its default.
+  const char* samples = nullptr;
 };
 
 const TCase kCases[] = {
@@ -109,6 +111,19 @@ const TCase kCases[] = {
     {"a late edge on the compared row", true, TBreak::kLateEdge, "1", "row Q at 25.001 ns: Q is 0, expected 1"},
     {"a glitch on the compared row", true, TBreak::kGlitch, "1", "row Q at 35.000 ns: Q changed inside its window, expected 1"},
     {"a compared row the design does not follow", true, TBreak::kNone, "0", "row Q at 65.001 ns: Q is 1, expected 0"},
+    // Each window has a monitor of its own, and a fault that several checks
+    // see is counted once.
+    {"the compared design with overlapping windows", true, TBreak::kNone, "1", "", "qwin qin qlate"},
+    {"a glitch on a compared row before its window opens", true, TBreak::kEarlyGlitch, "1",
+     "row Q at 27.000 ns: Q changed inside its window, expected 1", "qwin"},
+    {"a glitch inside a window on a compared row", true, TBreak::kGlitch, "1",
+     "sample qwin at 35.000 ns: Q changed inside its window, expected 1", "qwin"},
+    {"a wrong value on a compared row with a window", true, TBreak::kWrongValue, "1", "row Q at 25.001 ns: Q is 0, expected 1",
+     "qwin"},
+    {"a glitch inside two overlapping windows", false, TBreak::kGlitch, "1",
+     "sample qin at 35.000 ns: Q changed inside its window, expected 1", "qwin qin"},
+    {"a glitch before a later window opens inside its window", false, TBreak::kGlitch, "1",
+     "sample qwin at 35.000 ns: Q changed inside its window, expected 1", "qwin qlate"},
 };
 
 // The good design passes with status 0; a break fails with a non-zero
@@ -131,7 +146,7 @@ TEST_F(TestBenchVerdict, VerilogBenchFailsEveryBreak) {
   if (!Have("iverilog") || !Have("vvp")) GTEST_SKIP() << "iverilog is not installed (scripts/deps.sh installs it)";
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".v");
+    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ, c.samples), ".v");
     ASSERT_FALSE(bench.empty()) << Log();
     EXPECT_EQ(bench.find("reg Q"), std::string::npos) << "the design drives Q:\n" << bench;
     int status = 0;
@@ -149,7 +164,7 @@ TEST_F(TestBenchVerdict, OurEngineGivesTheSameVerdict) {
   const QString drelcmd = QString::fromStdString(kv::JoinPath(kv::ExecutableDir(), "drelcmd"));
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".v");
+    const std::string bench = Export("Verilog", "dff.v", DffVerilog(TBreak::kNone), DffDiagram(c.compare, c.lastQ, c.samples), ".v");
     ASSERT_FALSE(bench.empty()) << Log();
     kvtest::WriteFile(dir.File("dff.v"), DffVerilog(c.brk));
     int status = 0;
@@ -188,7 +203,7 @@ TEST_F(TestBenchVerdict, VhdlBenchFailsEveryBreak) {
   if (!Have("ghdl")) GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
   for (const TCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    const std::string bench = Export("VHDL 93", "dff.vhd", DffVhdl(TBreak::kNone), DffDiagram(c.compare, c.lastQ), ".vhd");
+    const std::string bench = Export("VHDL 93", "dff.vhd", DffVhdl(TBreak::kNone), DffDiagram(c.compare, c.lastQ, c.samples), ".vhd");
     ASSERT_FALSE(bench.empty()) << Log();
     int status = 0;
     const std::string out = RunVhdl(DffVhdl(c.brk), &status);

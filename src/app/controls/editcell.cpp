@@ -7,8 +7,10 @@
 #include <QMouseEvent>
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "app/controls/keychar.h"
+#include "platform/msgbox.h"
 #include "platform/qt/qtplatform.h"
 
 namespace {
@@ -161,7 +163,14 @@ void TEditCell::insertFromMimeData(const QMimeData* source) {
   }
   const int kept = static_cast<int>(toPlainText().size()) - static_cast<int>(textCursor().selectedText().size());
   const int room = std::max(static_cast<int>(fTextLimit) - kept, 0);
-  textCursor().insertText(source->text().left(room));
+  const QString pasted = source->text();
+  textCursor().insertText(pasted.left(room));
+  if (pasted.size() <= room) return;
+  // A paste that does not fit is not cut behind the user's back.
+  const std::string text = "The pasted text has " + std::to_string(pasted.size()) + " characters; the field holds at most " +
+                           std::to_string(fTextLimit) + ", so only the first " + std::to_string(room) +
+                           " were pasted and the last " + std::to_string(pasted.size() - room) + " left out.";
+  kv::MessageBox(text.c_str(), "Paste", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
 void TEditCell::mouseMoveEvent(QMouseEvent* e) {

@@ -242,6 +242,10 @@ void LinkOwners(TFileParseImp& reader) {
   if (gReadSamples.reader == &reader) read.swap(gReadSamples.samples);
   gReadSamples = TReadSamples();
   LinkLoadedSampleOwners(ReportMissingOwner, &reader, &read);
+  // A paste or merge adds the values it read beside the diagram's own
+  // without parsing their formulas: until they are parsed, their samples
+  // would be drawn, checked and exported at the diagram's start.
+  if (mode == kOpenMerge) ReparseAllFormulas();
 }
 
 TReadFinisher gPreviousFinisher;

@@ -16,6 +16,6 @@ class TNewTextEdit : public TEditCell {
 
 // The status-line text when Escape ends a pick or a new text.
 inline constexpr const char* kEscapeStatusText = "Cancelled";
-// How many characters a new text takes: its rich-text form has to fit the
-// text object's limit.
-inline constexpr unsigned kNewTextLimit = 2000;
+// How many characters a new text takes: as many as the text dialog takes,
+// so a text typed or pasted in place is the text the dialog would keep.
+inline constexpr unsigned kNewTextLimit = 15999;
