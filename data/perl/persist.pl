@@ -85,7 +85,16 @@ sub eval_file {
         ($ok, $error) = $run->();
         close(STDOUT);
     } else {
+        # Standard output and standard error share the script log: buffered,
+        # every line printed to STDOUT would land after every STDERR line.
+        my $was = select(STDOUT);
+        my $flushed = $|;
+        $| = 1;
+        select($was);
         ($ok, $error) = $run->();
+        $was = select(STDOUT);
+        $| = $flushed;
+        select($was);
     }
     if ($delete) {
         delete_package($package);

@@ -252,6 +252,9 @@ int TTimingApp::TermInstance(int status) {
 }
 
 bool TTimingApp::IdleAction(long idleCount) {
+  // A script that lets the windows repaint while it runs holds the design
+  // and the diagram: the simulation goes on after it.
+  if (PerlScriptRunning()) return true;
   bool more = SimulatorIdle() ? SimulatorIdle()() : false;
   // While a simulation runs the menus and buttons follow its state.
   if (gMainWindow && (idleCount % 64 == 0 || !more)) gMainWindow->UpdateCommandStates();

@@ -14,6 +14,7 @@
 #include "app/docwindow.h"
 #include "app/mainframe.h"
 #include "app/mdiclient.h"
+#include "app/scriptstop.h"
 #include "core/active.h"
 #include "dialogs/misc/findfilesdlg.h"
 #include "document/diagrammanager.h"
@@ -312,8 +313,15 @@ TShellReportHost gShellReportHost;
 // re-read after the run so that what the script said is there to see.
 class TShellPerlUi : public IPerlHostUi {
  public:
-  void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }
+  void BeginWaitCursor() override {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BeginScriptBusy();
+  }
+  void EndWaitCursor() override {
+    EndScriptBusy();
+    QApplication::restoreOverrideCursor();
+  }
+  bool StopRequested() override { return ScriptStopRequested(); }
   void ShowPerlLog(const char* path) override {
     if (TReportWindow* w = GetReportWnd()) w->OpenFileNoDup(path ? path : "", true, true, false, false);
   }

@@ -1,5 +1,6 @@
 #include "project/projectfile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "core/numformat.h"
 #include "core/sfilename.h"
 #include "graphics/outfile.h"
 #include "options/options.h"
+#include "platform/dirs.h"
 #include "testbench/compinfo.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
@@ -52,6 +55,109 @@ bool ParseTimeText(const char* text, double* value) {
 template <class F>
 void ForEach(DList<TMyString*>* list, F f) {
   for (DListElement<TMyString*>* e = list->head.next; e != &list->tail; e = e->next) f(Str(e->item));
+}
+
+// The program's own folders are written relative to the installation, and
+// folders inside the project's own folder relative to the project file, so
+// that a project copied to another folder, machine or installation finds
+// them there.  The program's data folder and the folder of its executable
+// each have a name of their own.
+const char* const kProgramFolder = "$(KELVANE)/";
+const char* const kProgramBinFolder = "$(KELVANE_BIN)/";
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string ProgramLibraryFolder() { return ProjectExeDir() + "lib/verilog/"; }
+
+struct TFolderRoot {
+  const char* token;
+  std::string path;
+};
+
+// The longer root first: in a build tree the data folder lies inside the
+// executable's.
+std::vector<TFolderRoot> FolderRoots() {
+  std::vector<TFolderRoot> roots{{kProgramFolder, WithSlash(ProjectExeDir())},
+                                 {kProgramBinFolder, WithSlash(kv::ExecutableDir())}};
+  if (roots[1].path.size() > roots[0].path.size()) std::swap(roots[0], roots[1]);
+  return roots;
+}
+
+// The folder's text as it goes into the file: under a root, the root's name
+// and the rest; the root itself as its name.
+std::string Under(const std::string& path, const std::string& root, const std::string& name) {
+  if (root.size() <= 1) return std::string();
+  if (path.compare(0, root.size(), root) == 0) return name + path.substr(root.size());
+  if (path + "/" == root) return name;
+  return std::string();
+}
+
+std::string FolderText(TSimulationProject* p, const std::string& path) {
+  for (const TFolderRoot& r : FolderRoots())
+    if (std::string t = Under(path, r.path, r.token); !t.empty()) return t;
+  if (p && !p->GetProjectFileName()->IsEmpty())
+    if (std::string t = Under(path, WithSlash(p->GetProjectFileName()->GetPathOnly()), "./"); !t.empty()) return t;
+  return path;
+}
+
+std::string ToProgramRelative(const std::string& path) { return FolderText(nullptr, path); }
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A project written before its program folders were relative names the
+// folders of the installation that wrote it: its library folder ends in
+// lib/verilog/.  Where that installation is not here, its folders are ours:
+// the data folder, and the executable's (bin/ beside share/, or the folder
+// that holds data/ in a build tree).
+std::vector<TFolderRoot> OldProgramFolders(const std::vector<std::string>& libraryDirs) {
+  const std::string tail = "lib/verilog/";
+  for (const std::string& text : libraryDirs) {
+    const std::string d = WithSlash(text);
+    if (d.empty() || d[0] != '/' || d.size() <= tail.size() || IsDirectory(d)) continue;
+    if (d.compare(d.size() - tail.size(), tail.size(), tail) != 0) continue;
+    const std::string home = d.substr(0, d.size() - tail.size());
+    std::vector<TFolderRoot> old{{kProgramFolder, home}};
+    const std::string share = "share/kelvane/", data = "data/";
+    if (home.size() > share.size() && home.compare(home.size() - share.size(), share.size(), share) == 0)
+      old.push_back({kProgramBinFolder, home.substr(0, home.size() - share.size()) + "bin/"});
+    else if (home.size() > data.size() && home.compare(home.size() - data.size(), data.size(), data) == 0)
+      old.push_back({kProgramBinFolder, home.substr(0, home.size() - data.size())});
+    return old;
+  }
+  return {};
+}
+
+// A folder's text from the file as the project holds it: the roots' names
+// and "./" become this installation's and this project's folders.
+std::string ReadFolder(const std::string& text, const std::vector<TFolderRoot>& oldRoots, const std::string& projectDir) {
+  for (const TFolderRoot& r : FolderRoots()) {
+    const std::string name = r.token;
+    if (text.compare(0, name.size(), name) == 0) return r.path + text.substr(name.size());
+    if (text + "/" == name) return r.path;
+  }
+  if (!projectDir.empty() && (text == "." || text.compare(0, 2, "./") == 0))
+    return projectDir + (text.size() > 2 ? text.substr(2) : std::string());
+  if (!IsDirectory(text))
+    for (const TFolderRoot& old : oldRoots)
+      if (std::string t = Under(WithSlash(text), old.path, old.token); !t.empty()) return ReadFolder(t, {}, projectDir);
+  return text;
+}
+
+// True when the list holds just the one folder a new project starts with.
+bool IsOnlyFolder(DList<TMyString*>* list, const std::string& folder) {
+  int n = 0;
+  bool same = false;
+  ForEach(list, [&](const std::string& t) {
+    ++n;
+    same = t == folder;
+  });
+  return n == 1 && same;
 }
 
 }  // namespace
@@ -117,7 +223,7 @@ void TProjectList::CreateElementList() {
   a.Psh("ShowWatch", Bool01(p->showWatch));
   a.Psh("DumpWatch", Bool01(p->dumpWatch));
   a.Psh("InteractiveMode", Bool01(p->interactiveMode));
-  a.Psh("LanguageTemplate", p->GetTemplateFile());
+  a.Psh("LanguageTemplate", ToProgramRelative(p->GetTemplateFile()));
   Psh("SimulationProject", &a, TElement::kStart);
   MakeFileList(p);
   MakeBreakList(p);
@@ -169,16 +275,19 @@ void TProjectList::MakeBreakList(TSimulationProject* p) {
 // A list goes out even when it is empty: a file without it gets the lists a
 // new project starts with, so an emptied list would fill again on reading.
 // Empty entries are not written, as the reader passes them over.
-void TProjectList::MakeStringList(const char* list, const char* item, DList<TMyString*>* texts) {
+void TProjectList::MakeStringList(const char* list, const char* item, DList<TMyString*>* texts, TSimulationProject* folders) {
   Psh(list, nullptr, TElement::kStart);
   ForEach(texts, [&](const std::string& t) {
-    if (!t.empty()) PshText(item, nullptr, t);
+    if (!t.empty()) PshText(item, nullptr, folders ? FolderText(folders, t) : t);
   });
   Psh(list, nullptr, TElement::kEnd);
 }
 
+// A folder list that is still what a new project starts with is left out:
+// read, the file gets the folders of the installation that reads it.
 void TProjectList::MakeDirList(TSimulationProject* p) {
-  MakeStringList("DirList", "Directory", p->GetIncludeDirectoryList());
+  if (IsOnlyFolder(p->GetIncludeDirectoryList(), ProjectExeDir())) return;
+  MakeStringList("DirList", "Directory", p->GetIncludeDirectoryList(), p);
 }
 
 void TProjectList::MakeLibFileList(TSimulationProject* p) {
@@ -194,7 +303,8 @@ void TProjectList::MakeLibFileList(TSimulationProject* p) {
 }
 
 void TProjectList::MakeLibDirList(TSimulationProject* p) {
-  MakeStringList("LibDirList", "Directory", p->GetLibraryDirectoryList());
+  if (IsOnlyFolder(p->GetLibraryDirectoryList(), ProgramLibraryFolder())) return;
+  MakeStringList("LibDirList", "Directory", p->GetLibraryDirectoryList(), p);
 }
 
 void TProjectList::MakeLibExtensionList(TSimulationProject* p) {
@@ -441,9 +551,13 @@ bool TProjectList::ParseElementList() {
   if (!GetBreakList(p)) return false;
   // A list the file holds replaces the one a new project starts with, so
   // that a directory the user took out does not come back on reading.
+  std::vector<std::string> libraryDirs;
+  if (!GetStringList("LibDirList", "Directory", &libraryDirs, &present)) return false;
+  const std::vector<TFolderRoot> oldRoots = OldProgramFolders(libraryDirs);
+  const std::string projectDir = WithSlash(dir);
   if (!GetStringList("DirList", "Directory", &texts, &present)) return false;
   if (present) FlushStrings(*p->GetIncludeDirectoryList());
-  for (const std::string& d : texts) p->AddIncludeDirectory(d.c_str());
+  for (const std::string& d : texts) p->AddIncludeDirectory(ReadFolder(d, oldRoots, projectDir).c_str());
   Cursor files = FindFirst("LibFileList");
   for (Cursor c : Children(files, "File")) {
     std::string f = TextOf(c);
@@ -470,7 +584,7 @@ bool TProjectList::ParseElementList() {
 
   if (!GetStringList("LibDirList", "Directory", &texts, &present)) return false;
   if (present) FlushStrings(*p->GetLibraryDirectoryList());
-  for (const std::string& d : texts) p->AddLibraryDirectory(d.c_str());
+  for (const std::string& d : texts) p->AddLibraryDirectory(ReadFolder(d, oldRoots, projectDir).c_str());
   if (!GetStringList("LibExtensionList", "Extension", &texts, &present)) return false;
   if (present) FlushStrings(*p->GetLibraryExtensionList());
   for (const std::string& x : texts) p->AddLibraryExtension(x.c_str());

@@ -89,7 +89,8 @@ class TProjectList : public TXMLList {
   void MakeLibFileList(TSimulationProject* p);
   void MakeLibDirList(TSimulationProject* p);
   void MakeLibExtensionList(TSimulationProject* p);
-  void MakeStringList(const char* list, const char* item, DList<TMyString*>* texts);
+  // folders: the project whose folder lists these are (written relative).
+  void MakeStringList(const char* list, const char* item, DList<TMyString*>* texts, TSimulationProject* folders = nullptr);
   void MakeDefines(TSimulationProject* p);
   void MakeAssociations(TSimulationProject* p, int which);
   void MakeTBSignalList(TSimulationProject* p);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,32 @@ int gSavedStdOut = -1;
 // Script runs under way, also while the redirection is disabled: the
 // interpreter is never replaced under a running script.
 int gRunDepth = 0;
+
+// The user asked the running script to stop; every later check of the run
+// dies again, so a script's own eval cannot keep it going.
+bool gStopAsked = false;
+bool gLastRunStopped = false;
+const char* const kStoppedText = "Script stopped by the user.\n";
+
+// The interpreter's op loop, as Perl's own, asking the windows every tenth
+// of a second or so whether the user wants the script stopped.
+int StoppableRunOps(pTHX) {
+  using Clock = std::chrono::steady_clock;
+  static Clock::time_point next;
+  OP* op = PL_op;
+  unsigned count = 0;
+  while ((PL_op = op = op->op_ppaddr(aTHX))) {
+    if ((++count & 0x3fff) != 0 || gRunDepth == 0) continue;
+    const Clock::time_point now = Clock::now();
+    if (!gStopAsked && now < next) continue;
+    next = now + std::chrono::milliseconds(100);
+    if (!gStopAsked && gUi->StopRequested()) gStopAsked = true;
+    if (gStopAsked) Perl_croak(aTHX_ "%s", kStoppedText);
+  }
+  PERL_ASYNC_CHECK();
+  TAINT_NOT;
+  return 0;
+}
 
 // Paths and argument words longer than this are refused, as the parse's
 // argument vector is built of fixed-size words elsewhere.
@@ -193,7 +220,7 @@ void ReportScriptFailure(const std::string& path, const std::string& reason) {
 
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();
-  ++gRunDepth;
+  if (gRunDepth++ == 0) gStopAsked = false;
   struct TDone {
     ~TDone() {
       // What the outermost run's script still holds is let go with it.
@@ -237,6 +264,14 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
     failed = result != 0;
     if (failed) failure = "Error " + std::to_string(result) + " encountered running file " + path;
   }
+  if (gStopAsked) {
+    // A stop is the user's, not a fault of the script: it is said in the
+    // log, without a message box.
+    std::fprintf(stderr, "%s: stopped by the user\n", path.c_str());
+    failed = false;
+    if (result == 0) result = 1;
+  }
+  gLastRunStopped = gStopAsked;
   ReleasePerlRedirect();
   gUi->ShowPerlLog(GetPerlLogPath().c_str());
   if (failed) ReportScriptFailure(path, failure);
@@ -297,6 +332,9 @@ void PerlSysInit() {
 
 struct interpreter* GetPerlInterpreter() { return gPerl; }
 
+bool PerlScriptWasStopped() { return gLastRunStopped; }
+bool PerlScriptRunning() { return gRunDepth > 0; }
+
 IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui) {
   IPerlHostUi* previous = gUi == &gNoUi ? nullptr : gUi;
   gUi = ui ? ui : &gNoUi;
@@ -342,6 +380,7 @@ bool AllocatePerlInterpreter() {
     PERL_SET_CONTEXT(my_perl);
     perl_construct(gPerl);
     PL_exit_flags |= PERL_EXIT_DESTRUCT_END;
+    PL_runops = StoppableRunOps;
   }
   return ParseRunPerlScript("persist.pl") == 0;
 }

@@ -38,7 +38,14 @@ class IPerlHostUi {
   virtual void ShowPerlLog(const char* path) { (void)path; }
   // Brings the log's tab to the front: a script failed.
   virtual void SelectPerlLog(const char* path) { (void)path; }
+  // Asked now and then while a script runs: true when the user wants it
+  // stopped (Escape, or the busy window's Cancel).
+  virtual bool StopRequested() { return false; }
 };
+// True when the last script run ended because the user stopped it.
+bool PerlScriptWasStopped();
+// True while a script runs (the idle step waits for its end).
+bool PerlScriptRunning();
 // Installs the windows' side (null: the do-nothing one); returns the previous.
 IPerlHostUi* SetPerlHostUi(IPerlHostUi* ui);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -171,6 +172,16 @@ bool ClockedSignalsExist() {
   return false;
 }
 
+namespace {
+// Modules read while one lives are the program's own, not the design's.
+struct THostModules {
+  THostModules() { ++gHostModules; }
+  ~THostModules() { --gHostModules; }
+  THostModules(const THostModules&) = delete;
+  THostModules& operator=(const THostModules&) = delete;
+};
+}  // namespace
+
 void SetTimeScaleFromDrovellantTimeUnits() {
   TOptions* o = GetOptions();
   const int display = o ? int(o->GetDisplayTimeUnit()) : 2;
@@ -322,10 +333,13 @@ std::string TVerilogSimulator::GetAssociatedVerilogFile(const char* fileName) {
 bool TVerilogSimulator::ParseFile(const char* path, const char* label, bool asLibrary) {
   if (!path) return true;
   std::string source = path;
+  // A diagram's model file is the program's, written in the diagram's units.
+  std::optional<THostModules> own;
   if (IsDiagramFile(path)) {
     if (!fAssociatedFile) return true;
     source = GetAssociatedVerilogFile(path);
     if (source.empty()) return true;
+    own.emplace();
   } else if (IsTemplateFile(path)) {
     // A template is the generator's input, not a design: its module would
     // stand beside the bench written from it under the same name.
@@ -487,6 +501,9 @@ bool TVerilogSimulator::Compile(const char* file) {
     UpdatePortAndPliWatchFlagsForDiagramSignals();
     TOptions* o = GetOptions();
     if (o && !o->ContinuousCreateModelOff && IsSimulatingDiagram() && GetSimulatorHost().CreateSimModelFile()) {
+      // The program's own top is in the diagram's units: the design's log
+      // stays in the design's.
+      const THostModules own;
       ParseFile(GetSimFile()->GetCanonical(), "Compiling auto-generated top level module file:", false);
       if (ErrorFound()) {
         CleanUpAfterCompileError();

@@ -141,7 +141,13 @@ void init_verisys() { timeformat = time_format{0, 0, "", 20, 1}; }
 void timeformatprint(uint32_t mcd, tree_node* scope, double value, int width) {
   CNumeric c_numeric;
   if (timeformat.not_set) {
-    fprintf_V(mcd, "%*.0f", std::clamp(width < 0 ? 20 : width, 0, 1000), value * timescale_precision(scope));
+    // In the precision the design prints in: 10^-p seconds, the module's
+    // unit 10^-unit.
+    int unit, prec;
+    timescale_get(scope, &unit, &prec);
+    const int p = get_print_precision();
+    const double scaled = p == unit ? value : value * std::pow(10.0, double(p - unit));
+    fprintf_V(mcd, "%*.0f", std::clamp(width < 0 ? 20 : width, 0, 1000), scaled);
     return;
   }
   int unit, prec;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "zemblsrc/io.h"
+#include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -380,9 +381,20 @@ void print_binary_file(FILE* f, const group* g, uint32_t nbits) {
   std::fputs(text.c_str(), f);
 }
 
-void print_time(Time64 t) { printf_V("%s", time_text(t).c_str()); }
+namespace {
+// Ticks in the precision the design prints in, rounded half up.
+std::string log_time_text(Time64 t) {
+  uint64_t v = (uint64_t(t.high) << 32) | t.low;
+  for (int i = get_print_precision(); i < get_tick_precision(); ++i) v = v / 10 + (v % 10 >= 5 ? 1 : 0);
+  return time_text(Time64{uint32_t(v >> 32), uint32_t(v)});
+}
+}  // namespace
+
+void print_time(Time64 t) { printf_V("%s", log_time_text(t).c_str()); }
 
 char* time_string(Time64 t) { return to_print_buf(time_text(t)); }
+
+char* log_time_string(Time64 t) { return to_print_buf(log_time_text(t)); }
 
 char* sprint_decimal(const group* g, uint32_t nbits) {
   std::string text;

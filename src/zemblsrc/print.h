@@ -37,6 +37,8 @@ void print_time(Time64 t);
 
 // These return text in the print buffer, valid until the next call.
 char* time_string(Time64 t);
+// The time in the precision the design prints in (messages of the log).
+char* log_time_string(Time64 t);
 char* sprint_decimal(const group* g, uint32_t nbits);
 char* sprint_hex(const group* g, uint32_t nbits);
 char* sprint_binary(const group* g, uint32_t nbits);

@@ -469,7 +469,7 @@ void report_settings(bool to_log) {
 }
 
 void run_annotation() {
-  io_printf("Executing $sdf_annotate at time %s\n", time_string(gCurrentTime));
+  io_printf("Executing $sdf_annotate at time %s\n", log_time_string(gCurrentTime));
   const char* file = arg_text(1);
   gSet = settings{};
   gSet.sdf_file = file ? std::string(file).substr(0, 1023) : "";

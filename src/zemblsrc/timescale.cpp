@@ -13,8 +13,19 @@ int gTickPrecision;
 int gTimescaleState;
 int gTimeUnit;
 int gTimePrecision;
+int gHostModules;
 
 namespace {
+
+// The finest precision of the design's own modules (-1: none read yet): %t
+// and the times of the log are printed in it.  A module that takes the
+// default time scale counts with its unit, as if it had said unit/unit, and
+// the host's own modules (a top it writes around the design) do not count:
+// what the host chooses never changes the units the design prints in.
+int gPrintPrecision = -1;
+// The time scale in force came from a `timescale of the source, not from
+// the host's default.
+bool gTimescaleDeclared = false;
 
 const int kMagnitude[3] = {1, 100, 10};
 const char* const kUnitName[6] = {"s", "ms", "us", "ns", "ps", "fs"};
@@ -108,6 +119,7 @@ int process_timescale() {
   }
   if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') lex_ungetc(c);
   SetTimeScale(3 * ui - um, 3 * pi - pm);
+  gTimescaleDeclared = true;
   return 1;
 }
 
@@ -115,6 +127,7 @@ void SetTimeScale(int unit, int precision) {
   gTimeUnit = unit;
   gTimePrecision = precision;
   if (precision > gTickPrecision) gTickPrecision = precision;
+  gTimescaleDeclared = false;
   // Once warned about modules without one, later modules are not again.
   gTimescaleState = gTimescaleState == 3 || gTimescaleState == 4 ? 3 : 1;
 }
@@ -127,14 +140,22 @@ void reset_timescale() {
 }
 
 void module_timescale(tree_node* module) {
+  int printed = 0;
   if (gTimescaleState == 1 || gTimescaleState == 3) {
     MODULE_TIMEUNIT(module) = uint8_t(gTimeUnit);
     MODULE_TIMEPREC(module) = uint8_t(gTimePrecision);
+    printed = gTimescaleDeclared ? gTimePrecision : gTimeUnit;
   } else {
     MODULE_TIMEUNIT(module) = 0;
     MODULE_TIMEPREC(module) = 0;
     if (gTimescaleState != 4) gTimescaleState = 2;
   }
+  if (!gHostModules && printed > gPrintPrecision) gPrintPrecision = printed;
+}
+
+int get_print_precision() {
+  if (gPrintPrecision < 0 || gPrintPrecision > gTickPrecision) return gTickPrecision;
+  return gPrintPrecision;
 }
 
 tree_node* module_of(tree_node* scope) {
@@ -189,6 +210,9 @@ int get_tick_precision() { return gTickPrecision; }
 void init_timescale() {
   gTickPrecision = 0;
   gTimescaleState = 0;
+  gPrintPrecision = -1;
+  gTimescaleDeclared = false;
+  gHostModules = 0;
 }
 
 double timescale_ticks(double value, bool real, bool xz, tree_node* scope) {

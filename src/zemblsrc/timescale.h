@@ -21,6 +21,12 @@ double timescale_divide(Time64* t, tree_node* scope);
 tree_node* BuildRealConstantFromConstant(double d);
 char* timescale_string(int code, char* buffer);
 int get_tick_precision();
+// The precision the design's times print in (%t, the log's times): the
+// finest of the design's own modules, never finer than the tick.
+int get_print_precision();
+// Non-zero while the host reads modules of its own (they take no part in
+// the precision the design prints in).
+extern int gHostModules;
 void init_timescale();
 
 // The module block that encloses a scope (the scope itself for a module).

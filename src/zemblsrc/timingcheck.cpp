@@ -206,11 +206,11 @@ bool violation_print(tree_node* c, int first, int second) {
   s += event_text(TREE_PURPOSE(TC_TERMINAL1(c)), int(TC_MASK1(c)), TC_COND1(c));
   s += ":";
   const bool first_now = first && (kind == HOLD || kind == SETUPHOLD);
-  s += time_string(time64(first_now ? now : TC_TIME1(c)));
+  s += log_time_string(time64(first_now ? now : TC_TIME1(c)));
   s += ", ";
   if (TC_TERMINAL2(c)) s += event_text(TREE_PURPOSE(TC_TERMINAL2(c)), int(TC_MASK2(c)), TC_COND2(c));
   s += ":";
-  s += time_string(time64(kind == SETUPHOLD && !second ? TC_TIME2(c) : now));
+  s += log_time_string(time64(kind == SETUPHOLD && !second ? TC_TIME2(c) : now));
   if (CHECK_LIMIT1(stmt)) s += ", " + expr_text(CHECK_LIMIT1(stmt)) + ":" + std::to_string(long(TC_LIMIT1(c)));
   if (CHECK_LIMIT2(stmt)) s += ", " + expr_text(CHECK_LIMIT2(stmt)) + ":" + std::to_string(long(TC_LIMIT2(c)));
   s += " );\n";

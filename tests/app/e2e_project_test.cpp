@@ -449,8 +449,9 @@ TEST_F(ProjectStory, ProjectOptionsKeepEveryDirectory) {
     dialogs.AnswerFile(project);
     run.Trigger(275);
   }
+  // Folders inside the project's folder are written relative to it.
   const std::string saved = kvtest::ReadFile(project);
-  ASSERT_NE(saved.find(dir.File("inc")), std::string::npos) << saved;
+  ASSERT_NE(saved.find("<Directory>./inc</Directory>"), std::string::npos) << saved;
   TProgramRun run(QStringList{QString::fromStdString(project)});
   std::string includes, libraries, extensions;
   dialogs.Answer([&](QDialog& d) {
@@ -466,7 +467,7 @@ TEST_F(ProjectStory, ProjectOptionsKeepEveryDirectory) {
   EXPECT_NE(extensions.find(".v"), std::string::npos) << extensions;
   run.Trigger(274);
   const std::string again = kvtest::ReadFile(project);
-  for (const std::string& kept : {dir.File("inc"), dir.File("lib"), std::string("<Extension>.v</Extension>")})
+  for (const std::string& kept : {std::string("./inc<"), std::string("./lib<"), std::string("<Extension>.v</Extension>")})
     EXPECT_NE(again.find(kept), std::string::npos) << kept << " lost after OK and save:\n" << again;
 
   // Generate Command File, then drelcmd -f on it.
