@@ -764,7 +764,7 @@ sub WriteBench {
         my $old = TestBenchData::Slurp($bench);
         if (!defined $old || $old !~ /\A(?:\/\/|--) Test bench written by /) {
             my $answer = qor::AppMessageBox("The file $bench already exists and was not written by Export Test Bench.\n"
-                . "Replace it with the generated test bench?", "Export Test Bench", 0x4 | 0x20);
+                . "Replace it with the generated test bench?", "Export Test Bench", 0x4 | 0x20 | 0x100);
             die "$bench already exists and was kept.\n" unless defined $answer && $answer == 6;
         }
     }

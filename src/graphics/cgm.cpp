@@ -487,7 +487,6 @@ int cdEllipse(cdImagePtr im, int cx, int cy, int d1x, int d1y, int d2x, int d2y)
 }
 
 int cdPolygon(cdImagePtr im, const int* points, int n) {
-  std::printf("cdPolygon, n == %d\n", n);
   if (!im || !points || n < 3 || n > cdMaxPoints) return 0;
   return Points(im, 7, points, n);
 }

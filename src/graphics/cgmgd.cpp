@@ -244,11 +244,23 @@ bool TCGMGD::Polygon(const TPoint* points, int count) {
     cgm[2 * i] = ToCgmX(points[i].x);
     cgm[2 * i + 1] = ToCgmY(points[i].y);
   }
+  OutlineInPenColour();
   cdPolygon(image, cgm.data(), count);
   return true;
 }
 
+// A hollow area's boundary is drawn in the fill colour (the standard says
+// so, and LibreOffice keeps to it), and its edge in the edge colour: both
+// are the pen's, so that the outline shows in every reader, whatever fill
+// came before.
+void TCGMGD::OutlineInPenColour() {
+  if (!image || image->lineColor < 0) return;
+  cdSetEdgeColor(image, image->lineColor);
+  if (image->fillStyle == 0) cdSetFillColor(image, image->lineColor);
+}
+
 bool TCGMGD::Ellipse(int l, int t, int r, int b) {
+  OutlineInPenColour();
   cdCircle(image, ToCgmX(l + (r - l) / 2), ToCgmY(t + (b - t) / 2), (r - l) / 2);
   return true;
 }

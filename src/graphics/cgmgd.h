@@ -86,6 +86,7 @@ class TCGMGD : public TRichGD {
 
  private:
   bool WriteFile();
+  void OutlineInPenColour();
 
   cdImagePtr image = nullptr;
   std::string fileName;

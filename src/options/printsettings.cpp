@@ -57,6 +57,7 @@ void TTimingPrintSettings::StaticDefaults() {
   SignalRange = 0;
   PrintTo = kPrintToPrinter;
   PrintFileName[0] = '\0';
+  PrintFileNameBy = kNameByProgram;
   AddPreviewToEPS = 0;
   PreviewInterchange = 1;
   PreviewTIFF5 = 0;
@@ -295,7 +296,9 @@ bool TTimingPrintSettings::ReadIn(TFieldType code, const char* value) {
 
     case kFieldFromTime: SetField(FromTime, value); return true;
     case kFieldToTime: SetField(ToTime, value); return true;
-    case kFieldPrintFileName: SetField(PrintFileName, value); return true;
+    case kFieldPrintFileName:
+      if (SetField(PrintFileName, value)) PrintFileNameBy = kNameByFile;
+      return true;
     case kFieldPreviewRes: SetField(PreviewRes, value); return true;
     case kFieldMarginLR: SetField(MarginLR, value); return true;
     case kFieldMifImageWidth: SetField(MifImageWidth, value); return true;

@@ -128,4 +128,10 @@ class TTimingPrintSettings {
   char ScaleVert[4];                   // percent
   char ScaleHPage[4];                  // pages across; 0 or less: the screen's zoom
   TPrintImage PrintImage;
+
+  // Who chose PrintFileName: the program (a name after the diagram), the
+  // user (typed into the print dialog, or named by a request), or a diagram
+  // file that was read.  Neither stored nor compared.
+  enum TNameChooser : unsigned char { kNameByProgram, kNameByUser, kNameByFile };
+  TNameChooser PrintFileNameBy = kNameByProgram;
 };

@@ -23,6 +23,7 @@
 #include "options/printsettings.h"
 #include "options/style.h"
 #include "platform/msgbox.h"
+#include "platform/ownfiles.h"
 
 TBasePrinter* Printer = nullptr;
 HDC gHDC = nullptr;
@@ -184,6 +185,7 @@ bool TMyPrinter::CheckIsPostscript() {
 void TMyPrinter::SetFileName(const char*) {
   if (!Settings) return;
   const int kind = Settings->PrintTo;
+  Settings->PrintFileNameBy = TTimingPrintSettings::kNameByProgram;
   if (kind == kPrintToPrinter) {
     Settings->PrintFileName[0] = '\0';
     return;
@@ -437,6 +439,26 @@ void TMyPrinter::PrintHeader(TGD& gd, int page, int subPage) {
     PaperZoom = zoom;
     ScaleDevice(gd, PixelsPerInchX, PixelsPerInchY);
   }
+}
+
+bool TMyPrinter::MayWriteOutput(bool namedHere) const {
+  const std::string target = Str(ChosenFileName);
+  if (target.empty() || !Settings) return true;
+  const auto by = namedHere ? TTimingPrintSettings::kNameByProgram : Settings->PrintFileNameBy;
+  // The user who typed the name chose to write there.
+  if (by == TTimingPrintSettings::kNameByUser) return true;
+  return kv::MayWriteChosenName(target, "the print",
+                                by == TTimingPrintSettings::kNameByFile ? kv::TNameOrigin::kReceived
+                                                                        : kv::TNameOrigin::kProgram);
+}
+
+void TMyPrinter::OutputWritten(bool namedHere, bool interactive) {
+  const std::string target = Str(ChosenFileName);
+  if (target.empty()) return;
+  kv::RecordWrittenFile(target);
+  // Nobody typed that name: the user is told where the print went.
+  if (interactive && Settings && (namedHere || Settings->PrintFileNameBy != TTimingPrintSettings::kNameByUser))
+    kv::MessageBox("The print was written to " + target + ".", "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
 }
 
 void TMyPrinter::PrintToScratch(int printTo) {

@@ -272,6 +272,14 @@ class TMyPrinter : public TBasePrinter {
   // and LastError when the move failed.
   void PrintToScratch(int printTo);
   bool FinishScratch(bool keep);
+  // A file name the user did not type (one the program made after the
+  // diagram, or one a diagram file carries) replaces a file of someone
+  // else's only after a Yes: false when the user keeps that file.
+  bool MayWriteOutput(bool namedHere) const;
+  // After a print that wrote its file: the file is noted as the program's,
+  // and an interactive print to a name the user did not type says where it
+  // went.
+  void OutputWritten(bool namedHere, bool interactive);
   // Writes what the picture kinds keep until the end: the metafile (handed
   // to *picture when asked for), the EPS file, or the raster image, which
   // holds the image its name promises and not the recorded metafile.  False

@@ -140,6 +140,7 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
     LastError = "No output file name is given.";
     return false;
   }
+  if (toFile && !MayWriteOutput(false)) return false;
   PrintToScratch(printTo);
   std::unique_ptr<TGD> device = MyCreateDC(printTo);
   if (!device) {
@@ -215,5 +216,7 @@ bool TMyPrinter::PrintParms(void*, int openTheDialog, void** picture) {
   }
   table.SetGridScroll(savedH, savedV);
   if (!FinishScratch(!failed && !cancelled)) failed = true;
-  return !failed && !cancelled;
+  const bool ok = !failed && !cancelled;
+  if (ok && toFile) OutputWritten(false, interactive);
+  return ok;
 }

@@ -229,7 +229,8 @@ bool TMyPrinter::PrintImageFile(void* parent, int kind, const char* fileName, in
     }
   } else {
     Settings->PrintTo = kind;
-    if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
+    if (fileName && *fileName && TTimingPrintSettings::SetField(Settings->PrintFileName, fileName))
+      Settings->PrintFileNameBy = TTimingPrintSettings::kNameByUser;
   }
   if (Settings->PrintImage == kPrintParameters) return PrintParms(parent, openTheDialog, picture);
   return PrintTiming(parent, kind, fileName, openTheDialog, picture);
@@ -245,7 +246,8 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   const bool interactive = openTheDialog == 0;
   if (!interactive) {
     Settings->PrintTo = kind;
-    if (fileName && *fileName) TTimingPrintSettings::SetField(Settings->PrintFileName, fileName);
+    if (fileName && *fileName && TTimingPrintSettings::SetField(Settings->PrintFileName, fileName))
+      Settings->PrintFileNameBy = TTimingPrintSettings::kNameByUser;
     // A picture asked for by another program has no dialog that would have
     // filled the time range in: the entire time is worked out here.
     ApplyEntireTime();
@@ -274,6 +276,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
     LastError = "No output file name is given.";
     return false;
   }
+  if (toFile && !MayWriteOutput(namedHere)) return false;
   PrintToScratch(printTo);
   std::unique_ptr<TGD> device = MyCreateDC(printTo);
   bool ok = false;
@@ -449,12 +452,10 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   // The progress box let the panes repaint at the page's scale while the
   // pages were drawn: what they show now is redrawn at their own.
   if (gPrinterHost().RedrawDiagram) gPrinterHost().RedrawDiagram();
-  // Nobody chose that file: the user is told where the print went. The box
-  // runs an event loop, so the window is back at its own scale first: a
-  // repaint behind the box would otherwise draw the page's layout.
-  if (ok && namedHere && interactive)
-    kv::MessageBox("The print was written to " + std::string(static_cast<const char*>(ChosenFileName)) + ".",
-                   "Print", kv::MB_OK | kv::MB_ICONINFORMATION);
+  // The box that says where the print went runs an event loop, so the
+  // window is back at its own scale first: a repaint behind the box would
+  // otherwise draw the page's layout.
+  if (ok && toFile) OutputWritten(namedHere, interactive);
   return ok;
 }
 

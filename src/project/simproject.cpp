@@ -258,7 +258,7 @@ bool IsGeneratedTestBench(const char* path) {
   // The comment of either language the generator begins with.
   return StartsWith(path, "// Test bench written by ") || StartsWith(path, "-- Test bench written by ");
 }
-bool IsDiagramModelFile(const char* path) { return StartsWith(path, "// Auto-generated test bench created by "); }
+bool IsDiagramModelFile(const char* path) { return StartsWith(path, kDiagramModelHeader); }
 
 TSFileName* EmptyFileName() { return TSFileName::NewTSFileName(""); }
 TSFileName* GetSimFile() { return ModelFileOf(gSimFile, ".v", true); }

@@ -138,6 +138,8 @@ bool IsNonTextFile(const char* path);
 bool IsTemplateFile(const char* path);
 // The file's first line says that Export Test Bench wrote it.
 bool IsGeneratedTestBench(const char* path);
+// What the first line of a diagram's simulation model starts with.
+inline constexpr const char* kDiagramModelHeader = "// Auto-generated test bench created by ";
 // The file's first line says that it is a diagram's simulation model.
 bool IsDiagramModelFile(const char* path);
 

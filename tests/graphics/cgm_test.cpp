@@ -234,9 +234,7 @@ TEST(CgmWriter, PolygonHeaderFormsAndLimits) {
   EXPECT_TRUE(Appended(r.im, [&] { return cdPolygon(r.im, pts.data(), 2); }, &tooFew).empty());
   int most = cdPolygon(r.im, pts.data(), 8190);
   std::string trace = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(trace,
-            "cdPolygon, n == 7\ncdPolygon, n == 8\ncdPolygon, n == 8191\ncdPolygon, n == 2\n"
-            "cdPolygon, n == 8190\n");
+  EXPECT_EQ(trace, "") << "a polygon writes nothing on standard output";
   EXPECT_EQ(most, 1);
   EXPECT_EQ(tooMany, 0);
   EXPECT_EQ(tooFew, 0);

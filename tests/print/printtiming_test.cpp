@@ -219,6 +219,7 @@ TEST_F(DiagramPrint, ACancelledPictureLeavesTheOldFileOrNone) {
       cancelAt = 2;
       settings.PrintTo = kind;
       TTimingPrintSettings::SetField(settings.PrintFileName, file.c_str());
+      settings.PrintFileNameBy = TTimingPrintSettings::kNameByUser;  // typed: no question
       EXPECT_FALSE(printer->PrintTiming(nullptr, kind, nullptr, 0, nullptr));
       EXPECT_EQ(printer->LastError, "The print was cancelled.");
     }
@@ -316,6 +317,7 @@ TEST_F(QtPrint, ACancelledPrintIntoAFileLeavesTheOldFile) {
   kvtest::WriteFile(pdf.string(), "an earlier print");
   settings.PrintTo = kPrintToPrinter;
   TTimingPrintSettings::SetField(settings.PrintFileName, pdf.c_str());
+  settings.PrintFileNameBy = TTimingPrintSettings::kNameByUser;  // typed: no question
   EXPECT_FALSE(printer->PrintTiming(nullptr, kPrintToPrinter, nullptr, 0, nullptr));
   EXPECT_EQ(Slurp(pdf), "an earlier print");
   for (const auto& entry : fs::directory_iterator(dir))

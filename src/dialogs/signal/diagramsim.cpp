@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string>
 
 #include "core/active.h"
 #include "dialogs/signal/signaldlg.h"
@@ -26,6 +28,7 @@
 #include "model/signals/tsignal.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "platform/ownfiles.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
 #include "script/perlhost.h"
@@ -212,10 +215,41 @@ void GenerateEquationsForAllSignals() {
 
 // --- the model files ---------------------------------------------------------------------
 
+namespace {
+// A No holds for the rest of the run while that same file is there: the
+// model is made again after every edit, and the question would follow
+// each one.
+bool MayWriteModelFile(const std::string& path, const char* what, const std::string& header) {
+  static std::map<std::string, std::string> kept;  // path, and the file's state when the user said No
+  auto stateOf = [](const std::string& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return std::string();
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
+           "." + std::to_string(st.st_mtim.tv_nsec);
+  };
+  const std::string state = stateOf(path);
+  if (auto it = kept.find(path); it != kept.end()) {
+    if (!state.empty() && it->second == state) return false;
+    kept.erase(it);
+  }
+  if (kv::MayWriteChosenName(path, what, kv::TNameOrigin::kProgram, header)) return true;
+  kept[path] = state;
+  return false;
+}
+}  // namespace
+
 bool CreateSimModelFile() {
   TOptions* o = GetOptions();
   if (o && o->ContinuousCreateModelOff) return false;
   const std::string model = GetSimFile()->GetCanonical();
+  // The model's name is made after the diagram: a file of that name that
+  // the program did not write is the user's, and stays unless the user
+  // says otherwise.
+  if (!MayWriteModelFile(model, "the diagram's simulation model", kDiagramModelHeader)) {
+    kv::MessageBox(model + " is kept: the diagram's model was not written, so the diagram is not simulated.",
+                   "Simulation Model", kv::MB_OK | kv::MB_ICONINFORMATION | kv::MB_TASKMODAL);
+    return false;
+  }
   gFastSimFile.Open(model);
   bool written = static_cast<bool>(gFastSimFile);
   FillRadixCombo(nullptr);
@@ -236,12 +270,19 @@ bool CreateSimModelFile() {
   if (!written)
     kv::MessageBox("Could not create simulation model file.", "Error: CreateSimModelFile()",
                    kv::MB_OK | kv::MB_ICONEXCLAMATION | kv::MB_TASKMODAL);
-  else
+  else {
+    kv::RecordWrittenFile(model);
     GetSourceEditors().FileUpdated(model);
+  }
   const std::string sdf = GetSdfFile()->GetCanonical();
-  gFastSdfFile.Open(sdf);
-  if (gFastSdfFile) CreateSDFForModel(gFastSdfFile);
-  if (gFastSdfFile.Close()) GetSourceEditors().FileUpdated(sdf);
+  if (MayWriteModelFile(sdf, "the SDF timing of the diagram's model", "")) {
+    gFastSdfFile.Open(sdf);
+    if (gFastSdfFile) CreateSDFForModel(gFastSdfFile);
+    if (gFastSdfFile.Close()) {
+      kv::RecordWrittenFile(sdf);
+      GetSourceEditors().FileUpdated(sdf);
+    }
+  }
   ShowInReportWindow(model.c_str());
   return written;
 }

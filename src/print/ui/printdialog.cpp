@@ -330,6 +330,7 @@ QString TTimingPrintDialog::Text(int id) const {
 }
 void TTimingPrintDialog::SetText(int id, const QString& text) {
   QWidget* w = Control(id);
+  if (id == 27) fNameShown = text;
   if (auto* e = qobject_cast<QLineEdit*>(w)) {
     const bool was = fFilling;
     fFilling = true;
@@ -424,6 +425,10 @@ void TTimingPrintDialog::FromDialog() {
   }
   s.PrintTo = static_cast<QComboBox*>(Control(543))->currentIndex();
   CopyCut(s.PrintFileName, Text(27));
+  // A name the dialog proposed is the program's; one that came with the
+  // settings or the diagram keeps where it came from.
+  if (Text(27) != fNameShown) s.PrintFileNameBy = TTimingPrintSettings::kNameByUser;
+  else if (IsProposedName(s.PrintFileName)) s.PrintFileNameBy = TTimingPrintSettings::kNameByProgram;
   s.AddPreviewToEPS = Checked(25);
   s.PreviewInterchange = Checked(49);
   s.PreviewTIFF5 = Checked(50);
@@ -456,8 +461,12 @@ void TTimingPrintDialog::SetControls() {
   // A name of the user's own (typed, or kept from the last print) stays;
   // only a name the dialog proposed follows the diagram, kind and choice.
   const std::string kept = PrinterSettings().PrintFileName;
+  const auto keptBy = PrinterSettings().PrintFileNameBy;
   if (Printer) Printer->SetFileName(PrinterSettings().PrintFileName);
-  if (!IsProposedName(kept)) TTimingPrintSettings::SetField(PrinterSettings().PrintFileName, kept.c_str());
+  if (!IsProposedName(kept)) {
+    TTimingPrintSettings::SetField(PrinterSettings().PrintFileName, kept.c_str());
+    PrinterSettings().PrintFileNameBy = keptBy;
+  }
   if (DiagramChosen()) {
     Enable({11, 12, 13, 14, 15, 16, 30, 34, 55, 35, 39, 40, 41, 42, 43, 44, 45, 46, 47}, true);
   } else {

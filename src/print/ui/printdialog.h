@@ -120,6 +120,9 @@ class TTimingPrintDialog : public QDialog {
   // Set while the dialog itself writes a field: only what the user types
   // counts as a change of the margins.
   bool fFilling = false;  // "INSYNC", or the top/bottom margin that "Auto" replaced
+  // The file name the dialog itself last put into its field: any other text
+  // there is the user's.
+  QString fNameShown;
   std::map<int, QWidget*> fControls;
 };
 
