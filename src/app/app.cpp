@@ -4,6 +4,7 @@
 #include "app/keyrouting.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
+#include "app/diskwatch.h"
 #include "app/harbor.h"
 #include "app/parmframe.h"
 
@@ -187,6 +188,7 @@ void TTimingApp::InitInstance() {
   LoadAnyCommandLineFile();
   fIdle = std::make_unique<kv::qt::TIdleTimer>([this] { return IdleAction(fIdleCount++); });
   InstallAppMessageFilter();
+  StartDiagramFileWatch();
 }
 
 void TTimingApp::InitMainWindow() {
@@ -235,6 +237,7 @@ void TTimingApp::InitMainWindow() {
 
 int TTimingApp::TermInstance(int status) {
   RemoveAppMessageFilter();
+  StopDiagramFileWatch();
   fIdle.reset();
   RemoveScriptWindows();
   RemoveReportMDIChild();
