@@ -4,8 +4,10 @@
 #include "app/keyrouting.h"
 #include "app/buttonvis.h"
 #include "app/dde.h"
+#include "app/diskwatch.h"
 #include "app/harbor.h"
 #include "app/parmframe.h"
+#include "app/sessionend.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -135,6 +137,9 @@ TTimingApp::TTimingApp(const QStringList& arguments) {
     o->SetVerilogLibDir(gExeDir);
   }
   AssembleProgram(*this);
+  // From here on a signal that ends the session is a close: the service
+  // starts before the event loop runs.
+  InstallSessionEndHandlers();
 }
 
 TTimingApp::~TTimingApp() {
@@ -184,9 +189,10 @@ void TTimingApp::InitInstance() {
   // Any argument means the user came for a file, not for the splash.
   if (fCommandLine.size() == 1) MakeSplashScreen(this);
   PreExecuteScripts();
-  LoadAnyCommandLineFile();
+  if (!OfferRecoveredWork()) LoadAnyCommandLineFile();
   fIdle = std::make_unique<kv::qt::TIdleTimer>([this] { return IdleAction(fIdleCount++); });
   InstallAppMessageFilter();
+  StartDiagramFileWatch();
 }
 
 void TTimingApp::InitMainWindow() {
@@ -235,6 +241,8 @@ void TTimingApp::InitMainWindow() {
 
 int TTimingApp::TermInstance(int status) {
   RemoveAppMessageFilter();
+  RemoveSessionEndHandlers();
+  StopDiagramFileWatch();
   fIdle.reset();
   RemoveScriptWindows();
   RemoveReportMDIChild();
@@ -261,14 +269,22 @@ bool TTimingApp::IdleAction(long idleCount) {
   return more;
 }
 
-bool TTimingApp::CanClose() {
+void TTimingApp::SaveSettingsAtClose() {
   TOptions* options = GetOptions();
   if (options) options->SaveIniOptions();
   std::string path = kv::SettingsDir() + GetINIFileName();
   if (gPropCache) gPropCache->WritePrivateProfileStringA("SourceEdit", nullptr, nullptr, path.c_str());
-  if (!fProjectAsked && !AskToSaveChangedProjectAtExit()) return false;
   RememberOpenProject(path);
-  return gMainWindow ? gMainWindow->CanClose() : true;
+}
+
+bool TTimingApp::CanClose() {
+  if (!fProjectAsked && !AskToSaveChangedProjectAtExit()) return false;
+  SaveSettingsAtClose();
+  if (gMainWindow && !gMainWindow->CanClose()) return false;
+  // Closed with the user's answers: copies of an earlier session's end are
+  // no longer needed.
+  RemoveRecoveredWork();
+  return true;
 }
 
 void TTimingApp::EvDropFiles(const std::vector<std::string>& files) {

@@ -54,6 +54,8 @@ class TTimingApp {
 
   bool IdleAction(long idleCount);
   bool CanClose();
+  // The settings as a close writes them (the session's end too).
+  void SaveSettingsAtClose();
   void EvDropFiles(const std::vector<std::string>& files);
   // The command-line file (a diagram; projects come with the project window).
   void OpenProjectFile(const std::string& path);

@@ -11,6 +11,7 @@
 #include "app/docwindow.h"
 #include "app/mainframe.h"
 #include "core/mystring.h"
+#include "document/diskfile.h"
 #include "options/printsettings.h"
 #include "platform/msgbox.h"
 #include "platform/qt/localservice.h"
@@ -113,6 +114,9 @@ bool DdeExecuteCommand(const std::string& received) {
   // nor, after a No, keeps them unguarded when the file does not open.
   bool cancelled = false;
   if (!window->OpenFileAfterAsking(path, &cancelled) || cancelled) return false;
+  // A diagram read only in part is no picture of its file, and its save
+  // would replace the file with less than it holds.
+  if (!ActiveDiskFile().notRead.empty()) return false;
   window->SetPendingImage(words[2], words[3]);
   return true;
 }

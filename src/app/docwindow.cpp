@@ -14,6 +14,7 @@
 #include "document/diagramio.h"
 #include "editor/reportwnd.h"
 #include "document/diagrammanager.h"
+#include "document/diskfile.h"
 #include "options/options.h"
 #include "print/printer.h"
 #include "project/simproject.h"
@@ -221,7 +222,8 @@ std::string TDgmMDIChild::FileName() const { return fDiagram ? fView->TimFile : 
 void TDgmMDIChild::UpdateCaption() {
   if (!fDiagram || !fDiagram->document) return;
   const bool dirty = fDiagram->document->IsDirtyDoc();
-  const QString caption = "Diagram - " + kv::ToQt(GetDisplayFileName(fView->TimFile).c_str()) + (dirty ? "*" : "");
+  const QString caption = "Diagram - " + kv::ToQt(GetDisplayFileName(fView->TimFile).c_str()) + (dirty ? "*" : "") +
+                          kv::ToQt(DiskFileCaptionMark(fView->TimFile).c_str());
   if (caption != windowTitle()) setWindowTitle(caption);
 }
 

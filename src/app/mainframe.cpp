@@ -1,3 +1,4 @@
+#include "app/diskwatch.h"
 #include "app/mainframe.h"
 
 #include <QCloseEvent>
@@ -320,9 +321,9 @@ void TMyMDIFrame::EvMenuSelect(int id, bool popupOrSeparator) {
 }
 
 void TMyMDIFrame::EvActivate(bool active) {
-  // Source files changed outside the program are offered for reloading
-  // here once the source editors are part of the program.
-  (void)active;
+  // Coming back from another program: the diagram's file may have been
+  // changed there.
+  if (active) CheckDiagramFileOnDisk();
 }
 
 void TMyMDIFrame::EvDropFiles(const QMimeData* data) {

@@ -17,6 +17,7 @@
 #include "dialogs/parameter/parmsampledlg.h"
 #include "dialogs/parameter/parmwindow.h"
 #include "document/diagrammanager.h"
+#include "document/diskfile.h"
 #include "model/parameters/parmdatalist.h"
 #include "options/options.h"
 #include "options/style.h"
@@ -50,7 +51,8 @@ void TParmMDIChild::UpdateCaption() {
   if (!fDiagram || !fDiagram->document) return;
   const std::string file = fDiagram->dgmView ? fDiagram->dgmView->GetTimFile() : GetTimFile();
   const bool dirty = fDiagram->document->IsDirtyDoc();
-  const QString caption = "Parameter - " + kv::ToQt(DisplayFileName(file).c_str()) + (dirty ? "*" : "");
+  const QString caption = "Parameter - " + kv::ToQt(DisplayFileName(file).c_str()) + (dirty ? "*" : "") +
+                          kv::ToQt(DiskFileCaptionMark(file).c_str());
   if (caption != windowTitle()) setWindowTitle(caption);
 }
 

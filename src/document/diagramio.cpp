@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "core/active.h"
 #include "document/diagrammanager.h"
+#include "document/diskfile.h"
 #include "document/tdml.h"
 #include "document/writer.h"
 #include "options/options.h"
@@ -81,12 +83,34 @@ namespace {
 
 enum class TReadResult { kNothing, kPart, kWhole };
 
+// Empties the diagram and reads the lines of the file before `line` into
+// it: the records that came before one that cannot be kept.  False when
+// they hold no row.
+bool ReadFileUpToLine(const char* path, int line) {
+  std::ifstream file(path, std::ios::binary);
+  std::string kept;
+  std::string text;
+  for (int n = 1; n < line && std::getline(file, text); ++n) kept.append(text).append(1, '\n');
+  if (!file) return false;
+  ClearActiveDiagram(false);
+  std::istringstream in(kept);
+  TFileParseImp reader;
+  if (!reader.OpenFromStream(in)) return false;
+  reader.fileName = path;
+  const bool complete = reader.Parse();
+  reader.CloseWithoutDeleting();
+  if (complete) reader.SetActualScrollPos();
+  // A file refused at its first row holds nothing to keep: the open
+  // diagram stays.
+  return reader.RowsRead() > 0;
+}
+
 // A native diagram file that stops early (a truncated record, a line the
 // reader cannot take) has been reported record by record; what was read
 // before stays, as it would in a merge, unless the reader refused the file
 // as a whole.  Markup and non-diagram files are
 // read whole or not at all.
-TReadResult ReadDiagramFileAs(const char* path) {
+TReadResult ReadDiagramFileAs(const char* path, int& stopLine) {
   if (!GetTimingDocument() || !path) return TReadResult::kNothing;
   TFileParseImp reader;
   if (IsTdmlFileName(path)) {
@@ -108,10 +132,20 @@ TReadResult ReadDiagramFileAs(const char* path) {
     const std::string text = std::string("The file ") + path + " is not a timing diagram file.";
     kv::MessageBox(text.c_str(), "File Open Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
+  stopLine = reader.lineCount;
+  const bool refused = reader.Refused();
+  const int refusedAt = reader.BlockLine();
   reader.Close();
   if (complete) reader.SetActualScrollPos();
   if (complete) return TReadResult::kWhole;
-  return diagram && !reader.Refused() ? TReadResult::kPart : TReadResult::kNothing;
+  if (!diagram) return TReadResult::kNothing;
+  if (refused) {
+    // The refused record may stand half in the diagram: the records before
+    // it are read once more, alone, and kept.
+    if (refusedAt <= 1 || !ReadFileUpToLine(path, refusedAt)) return TReadResult::kNothing;
+    stopLine = refusedAt;
+  }
+  return TReadResult::kPart;
 }
 
 }  // namespace
@@ -121,9 +155,18 @@ bool gReadInPart = false;
 }  // namespace
 
 bool ReadDiagramFile(const char* path) {
-  const TReadResult read = ReadDiagramFileAs(path);
+  // The file as it was before the read: a change made while it is read
+  // counts as one made after.
+  const TDiskFileState before = TDiskFileState::Of(path ? path : "");
+  int stopLine = 0;
+  const TReadResult read = ReadDiagramFileAs(path, stopLine);
   gReadInPart = read == TReadResult::kPart;
-  return read != TReadResult::kNothing;
+  if (read == TReadResult::kNothing) return false;
+  TDiskFileState& state = ActiveDiskFile();
+  state = before;
+  if (read == TReadResult::kPart) state.notRead = DescribeUnreadPart(path, stopLine);
+  if (TTimingDiagramDocument* doc = GetTimingDocument()) doc->UpdateCaptions();
+  return true;
 }
 
 bool DiagramFileReadInPart() { return std::exchange(gReadInPart, false); }
@@ -176,6 +219,7 @@ bool SaveDiagramFile(const char* path) {
   TTimingDiagramDocument* doc = GetTimingDocument();
   if (!doc || !path) return false;
   if (!WriteDiagramFile(path, IsTdmlFileName(path))) return false;
+  RememberDiskFile(path);
   doc->SetDocPath(path);
   doc->SetDirty(false);
   SendDataChangedAdvise();

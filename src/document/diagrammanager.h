@@ -23,6 +23,7 @@
 #include "core/hashtable.h"
 #include "core/mystring.h"
 #include "core/prop.h"
+#include "document/diskfile.h"
 #include "document/listblocks.h"
 #include "model/expr/macrolist.h"
 #include "model/parameters/parmdatalist.h"
@@ -117,6 +118,9 @@ class TTimingDiagramDocument : public IDocument {
   // of its PROJECT block), kept so that a save writes them back while no label
   // window holds the selection; emptied by FlushDocument.
   std::vector<int> SelectedSignalPositions;
+  // The file the diagram was read from or last saved to, as it was then;
+  // kept over undo and flushes, replaced by the next read or save.
+  TDiskFileState DiskFile;
   // Set by the parameter window when it makes its panes; not owned.
   TGridWnd* GridWnd = nullptr;
   TExprWnd* ExprWnd = nullptr;

@@ -82,11 +82,37 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The system's text for the error, then what was not done.
+// Why a save failed, in the words a user acts on.
+std::string SaveFailureCause(const std::string& path, int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0
+                 ? "the file is read-only"
+                 : "you may not write in the folder " + DirName(path);
+    case ENOENT:
+    case ENOTDIR:
+      return "the folder " + DirName(path) + " does not exist";
+    case EROFS:
+      return "the disk or file system is read-only";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    case EISDIR:
+      return "a folder has that name";
+    case EFBIG:
+      return "the file would be larger than this system allows";
+    default:
+      return std::string("the system reported: ") + std::strerror(error);
+  }
+}
+
+// One box: the file, the cause and what was kept.
 void ReportSaveFailure(const std::string& path, int error, bool opening) {
-  kv::MessageBox(std::strerror(error), "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
-  const std::string text = opening ? "Could not open file " + path + " for output."
-                                   : "Could not write file " + path + "; the previous file is kept.";
+  std::string text = (opening ? "Could not save " : "Could not write ") + path + ":\n" +
+                     SaveFailureCause(path, error) + " (" + std::strerror(error) + ").\n\n";
+  text += ::access(path.c_str(), F_OK) == 0 ? "The file on disk is kept as it was; " : "No file was written; ";
+  text += "the diagram keeps its changes. Use Save As to save it elsewhere.";
   kv::MessageBox(text, "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 

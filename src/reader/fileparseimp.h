@@ -171,6 +171,9 @@ class TFileParseImp : public TFileParse, private TFileParseReadState {
   // to be kept (the reading has stopped as well).
   bool Refused() const { return fRefused; }
   void RefuseInput(const TMyString& text, int line = -1) override;
+  // The line of the current block's keyword: after a refusal, where the
+  // record that was refused begins.
+  int BlockLine() const { return fBlockLine; }
   // Records and unknown blocks that were reported and passed over.
   int SkippedRecords() const { return fSkipped; }
 

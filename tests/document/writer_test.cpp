@@ -570,10 +570,12 @@ TEST_F(WriterTest, FailedSaveReportsAndLeavesTheOldFile) {
   // A directory that does not exist: nothing can be opened.
   const std::string missing = dir.File("missing/x.tim");
   EXPECT_FALSE(Save(missing.c_str(), kFileTiming));
-  ASSERT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_EQ(boxes.Shown()[0].caption, "GetLastError");
-  EXPECT_EQ(boxes.Shown()[1].caption, "Error: File not saved");
-  EXPECT_EQ(boxes.Shown()[1].text, "Could not open file " + missing + " for output.");
+  // One box: the file, the cause in words and what was kept.
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not saved");
+  EXPECT_EQ(boxes.Shown()[0].text, "Could not save " + missing + ":\nthe folder " + dir.File("missing") +
+                                       " does not exist (No such file or directory).\n\nNo file was written; the "
+                                       "diagram keeps its changes. Use Save As to save it elsewhere.");
 
   // The file system refuses the write half way (a file-size limit works
   // for every user, unlike a read-only directory): in the first block of
@@ -598,10 +600,12 @@ TEST_F(WriterTest, FailedSaveReportsAndLeavesTheOldFile) {
     EXPECT_EQ(kvtest::ReadFile(path), "previous");
     EXPECT_EQ(kvtest::ReadFile(dir.File("x.bk")), "older");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[0].text, std::strerror(EFBIG));
-    EXPECT_EQ(boxes.Shown()[1].text, "Could not write file " + std::filesystem::canonical(path).string() +
-                                         "; the previous file is kept.");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Could not write " + std::filesystem::canonical(path).string() +
+                                         ":\nthe file would be larger than this system allows (" +
+                                         std::strerror(EFBIG) +
+                                         ").\n\nThe file on disk is kept as it was; the diagram keeps its changes. "
+                                         "Use Save As to save it elsewhere.");
   }
 }
 

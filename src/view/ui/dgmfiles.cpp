@@ -28,6 +28,7 @@
 #include "core/active.h"
 #include "document/diagramio.h"
 #include "document/diagrammanager.h"
+#include "document/diskfile.h"
 #include "document/writer.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/smartevent.h"
@@ -507,9 +508,18 @@ bool TDgmWindow::SaveFile() {
   const std::string ext = QFileInfo(QString::fromStdString(TimFile)).suffix().toLower().toStdString();
   const bool markup = ext == "tdml" || ext == "tdm";
   if (markup && !ConfirmMarkupSave()) return false;
-  const bool ok = WriteDiagramFile(TimFile.c_str(), markup);
-  if (ok) SaveImageFileIfNecessary();
   wait.Restore();
+  switch (AskBeforeReplacingDiagramFile(TimFile)) {
+    case TReplaceAnswer::kWrite:
+      break;
+    case TReplaceAnswer::kSaveAs:
+      return CmFileSaveAs();
+    case TReplaceAnswer::kCancel:
+      return false;
+  }
+  const bool ok = WriteDiagramFile(TimFile.c_str(), markup);
+  if (ok) RememberDiskFile(TimFile);
+  if (ok) SaveImageFileIfNecessary();
   if (!ok) return false;
   TimingDocSetDirtyFlag(false);
   TimingDocSetCurrentStreamAsUndirty();
@@ -535,7 +545,18 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   if (filterIndex != -1 && IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
   } else if (IsNativeScript(script, true)) {
+    // Saving as the file it came from is a save over it.
+    if (ActiveDiskFile().Names(chosen))
+      switch (AskBeforeReplacingDiagramFile(chosen)) {
+        case TReplaceAnswer::kWrite:
+          break;
+        case TReplaceAnswer::kSaveAs:
+          return SaveAsType(filterIndex);
+        case TReplaceAnswer::kCancel:
+          return false;
+      }
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
+    RememberDiskFile(chosen);
     SetFileName(chosen);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
     IsNativeFile = true;
@@ -567,6 +588,7 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;
   if (IsNativeScript(script, false)) {
+    RememberDiskFile(name);
     SetFileName(name);
     AddToHistory(QFileInfo(QString::fromStdString(TimFile)).absoluteFilePath().toStdString());
     TimingDocSetDirtyFlag(false);
