@@ -12,6 +12,7 @@
 #include "core/active.h"
 #include "dialogs/signal/busdlg.h"
 #include "model/signals/siglist.h"
+#include "model/signals/tsignal.h"
 #include "project/simproject.h"
 #include "script/perlhost.h"
 #include "simulator/backend.h"
