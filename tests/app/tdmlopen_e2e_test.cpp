@@ -89,6 +89,8 @@ class TdmlOpen : public ::testing::Test {
     std::ostringstream model;
     CreateVerilogModel(model);
     s.model = model.str();
+    // The first line tells when the model was made, which two runs need not share.
+    s.model.erase(0, s.model.find('\n'));
     return s;
   }
 
