@@ -8,6 +8,8 @@ use warnings;
 use Symbol qw(delete_package);
 
 our %Cache;
+# Scripts compiled at least once in this interpreter.
+our %Compiled;
 our $OutputFile;
 our $StdinFile;
 
@@ -57,8 +59,15 @@ sub compile_file {
     {
         no strict;
         no warnings;
+        # A script compiled again replaces the subs it defined the last time
+        # (those of a package it names stay when its own package goes).
+        local $SIG{__WARN__} = $Compiled{$path} ? sub {
+            my ($message) = @_;
+            warn $message unless $message =~ /^Subroutine \S+ redefined at \Q$path\E line \d+\.$/;
+        } : $SIG{__WARN__};
         eval $source;
     }
+    $Compiled{$path} = 1 unless $@;
     die $@ if $@;
     $Cache{$package}{mtime} = $mtime;
     return $package;

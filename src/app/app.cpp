@@ -103,7 +103,7 @@ TRunningObjectTableManager* GetRunningObjectTableManager() {
   return gApplication ? gApplication->GetRunningObjectTableManager() : nullptr;
 }
 
-const char* GetAppName() { return "Harrowquill Pro"; }
+const char* GetAppName() { return kv::ProgramName(); }
 
 bool GetMainMenuBasedOnString(const char* text, unsigned& position) {
   position = 0;

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/docwindow.h"
 #include "app/mainframe.h"
+#include "view/ui/dgmwindow.h"
 #include "core/mystring.h"
 #include "document/diskfile.h"
 #include "options/printsettings.h"
@@ -113,6 +114,11 @@ bool DdeExecuteCommand(const std::string& received) {
   // Another program's request never throws away the user's edits unasked,
   // nor, after a No, keeps them unguarded when the file does not open.
   bool cancelled = false;
+  struct TAsking {
+    explicit TAsking(const std::string& file) { TDgmWindow::RequestedByAnotherProgram = file.c_str(); }
+    ~TAsking() { TDgmWindow::RequestedByAnotherProgram = nullptr; }
+  };
+  const TAsking asking(path);
   if (!window->OpenFileAfterAsking(path, &cancelled) || cancelled) return false;
   // A diagram read only in part is no picture of its file, and its save
   // would replace the file with less than it holds.

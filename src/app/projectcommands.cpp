@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "platform/dirs.h"
 #include "app/app.h"
 #include "view/ui/dgmfiles.h"
 #include "app/commands.h"
@@ -385,7 +386,7 @@ bool AskToSaveChangedProjectAtExit() {
   TProjectWindow* w = view ? view->GetWindow() : nullptr;
   if (!w || !w->GetProject() || !w->GetProject()->IsModified()) return true;
   const std::string name = w->GetProject()->GetProjectFileName()->Canonical();
-  const int answer = kv::MessageBox(name + " has changed.\nSave changes?", "Plinthover",
+  const int answer = kv::MessageBox(name + " has changed.\nSave changes?", kv::ProgramName(),
                                     kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_TASKMODAL);
   if (answer == kv::IDCANCEL) return false;
   // The save writes the desktop file beside the project; a Save As the user
@@ -429,13 +430,17 @@ void TTimingApp::OpenProjectFile(const std::string& path) {
 
 void TTimingApp::CmProjectOpen() { OpenProjectFile(""); }
 
+// A project saved under a name of its own keeps its log beside it: the
+// log's tab names that file from now on.
 void TTimingApp::CmProjectSave() {
   if (TProjectWindow* w = ProjectWindow()) w->WndSave();
+  if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
 }
 
 void TTimingApp::CmProjectSaveAs() {
   if (TProjectWindow* w = ProjectWindow()) w->WndSaveAs();
   ::HandleCWDChange(false);
+  if (TReportWindow* w = GetReportWnd()) w->FollowSimLogFile();
 }
 
 void TTimingApp::CmProjectOpt() {

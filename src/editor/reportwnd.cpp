@@ -366,6 +366,9 @@ void TReportWindow::FollowSimLogFile() {
   if (ReportCanonical(log) == ReportCanonical(text->GetFileName())) return;
   text->SetFileName(log);
   if (!text->ReadFile(ReportCanonical(log))) text->ClearAll();
+  // The tab and the window name the file the log goes to now.
+  text->UpdateCaption(nullptr);
+  if (text == CurrentTab) SetWindowCaption(text->GetCaption());
 }
 
 void TReportWindow::UpdateBreakPoints() {

@@ -75,6 +75,8 @@ std::string ExecutableDir() {
   return slash == std::string::npos ? std::string(".") : p.substr(0, slash ? slash : 1);
 }
 
+const char* ProgramName() { return "Harrowquill Pro"; }
+
 std::string ProgramDir() {
   std::string exe = ExecutableDir();
   std::string installed = JoinPath(exe, "../share/kelvane");

@@ -26,6 +26,10 @@ std::string ExecutableDir();
 // copies data/ there).
 std::string ProgramDir();
 
+// The program's name as its main window's caption shows it; its dialogs
+// and message boxes call it so.
+const char* ProgramName();
+
 // Joins two path pieces with exactly one slash between them.
 std::string JoinPath(const std::string& a, const std::string& b);
 

@@ -388,7 +388,7 @@ bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what) {
   const std::string project = fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetNameAndExt() : "The project";
   const int answer = kv::MessageBox(project + " names the " + what + "\n" + full +
                                         "\noutside the project's folder.\nWrite to this file?",
-                                    "Plinthover", kv::MB_YESNO | kv::MB_DEFBUTTON2 | kv::MB_ICONQUESTION);
+                                    kv::ProgramName(), kv::MB_YESNO | kv::MB_DEFBUTTON2 | kv::MB_ICONQUESTION);
   return fOutsideAnswers[full] = answer == kv::IDYES;
 }
 

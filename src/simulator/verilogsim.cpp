@@ -743,7 +743,7 @@ void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
   if (fRunState != kSimRunError && fRunState != kSimCompileError) {
     SetRunState(kSimGood);
     EndRun();
-    if (showBox) GetSimulatorHost().Inform("Simulation Completed", "Plinthover");
+    if (showBox) GetSimulatorHost().Inform("Simulation Completed", kv::ProgramName());
   }
 }
 

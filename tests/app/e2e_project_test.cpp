@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/dirs.h"
 #include "app/apptest.h"
 #include "app/waves.h"
 #include "options/fixtime.h"
@@ -360,10 +361,10 @@ TEST_F(ProjectStory, ExitAndTheCloseBoxAskAboutAChangedProject) {
       }
       EXPECT_EQ(ended, c.ends) << where;
       ASSERT_GE(boxes.Shown().size(), 1u) << where;
-      EXPECT_EQ(boxes.Shown()[0].caption, "Plinthover") << where;
+      EXPECT_EQ(boxes.Shown()[0].caption, kv::ProgramName()) << where;
       EXPECT_NE(boxes.Shown()[0].text.find("p.hpj has changed.\nSave changes?"), std::string::npos) << where;
       int asked = 0;
-      for (const auto& m : boxes.Shown()) asked += m.caption == "Plinthover";
+      for (const auto& m : boxes.Shown()) asked += m.caption == kv::ProgramName();
       EXPECT_EQ(asked, 1) << where << ": asked once";
       EXPECT_EQ(kvtest::ReadFile(dir.File("p.hpj")).find("bench.v") != std::string::npos, c.saved) << where;
       if (!c.ends) {

@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <filesystem>
 
 #include "app/apptest.h"
+#include "editor/reporttabs.h"
+#include "editor/reportwnd.h"
+#include "simulator/backend.h"
 #include "platform/dirs.h"
 #include "project/projecthost.h"
 #include "project/simproject.h"
@@ -27,6 +31,16 @@ class ProjectMove : public ::testing::Test {
   void SetUp() override { std::filesystem::current_path(dir.Path()); }
   void TearDown() override { std::filesystem::current_path(old); }
 
+  // Project > New Project, then Add Files with a one-module source made in
+  // the folder.
+  void NewProjectWithTop(TProgramRun& run, const std::string& folder, const char* says) {
+    std::filesystem::create_directories(dir.File(folder.c_str()));
+    const std::string top = dir.File((folder + "/top.v").c_str());
+    kvtest::WriteFile(top, std::string("module top; initial $display(\"") + says + "\"); endmodule\n");
+    run.Trigger(272);
+    dialogs.AnswerFile(top);
+    run.Trigger(276);
+  }
   // The include and library folders Project Options shows.
   std::pair<std::string, std::string> OptionFolders(TProgramRun& run) {
     std::pair<std::string, std::string> shown;
@@ -49,14 +63,10 @@ class ProjectMove : public ::testing::Test {
 
 TEST_F(ProjectMove, ASavedProjectNamesNoFolderOfTheInstallation) {
   const std::string program = ProjectExeDir();
-  std::filesystem::create_directories(dir.File("one"));
   std::filesystem::create_directories(dir.File("inc"));
-  kvtest::WriteFile(dir.File("one/top.v"), "module top; initial $display(\"hello\"); endmodule\n");
   {
     TProgramRun run;
-    run.Trigger(272);  // New Project
-    dialogs.AnswerFile(dir.File("one/top.v"));
-    run.Trigger(276);  // Add Files
+    NewProjectWithTop(run, "one", "hello");
     dialogs.AnswerFile(dir.File("one/top.hpj"));
     run.Trigger(275);  // Save Project As
   }
@@ -132,6 +142,41 @@ TEST_F(ProjectMove, AnOlderProjectWithAnotherInstallationsFoldersOpens) {
   const auto [includes, libraries] = OptionFolders(run);
   EXPECT_EQ(includes.find("/opt/eda"), std::string::npos) << includes;
   EXPECT_EQ(libraries.find("/opt/eda"), std::string::npos) << libraries;
+}
+
+// After New Project and Save Project As the log goes beside the project:
+// the log's tab and the report window's caption name that file, and a run
+// writes into it.  Add Files of the next new project starts in no folder of
+// the project before.
+TEST_F(ProjectMove, TheLogTabFollowsTheProjectSavedUnderANewName) {
+  TProgramRun run;
+  NewProjectWithTop(run, "proj", "hello from top");
+  TReportWindow* report = GetReportWnd();
+  ASSERT_TRUE(report && report->SimLogTab);
+  EXPECT_EQ(report->SimLogTab->GetFileName().find(dir.File("proj")), std::string::npos);
+  dialogs.AnswerFile(dir.File("proj/top.hpj"));
+  run.Trigger(275);  // Save Project As
+  const std::string log = dir.File("proj/verilog.log");
+  EXPECT_EQ(report->SimLogTab->GetFileName(), log);
+  report->SelectTab(report->SimLogTab);
+  const std::string caption = report->windowTitle().toStdString();
+  EXPECT_NE(caption.find("verilog.log"), std::string::npos) << caption;
+  EXPECT_EQ(caption.find("scratch"), std::string::npos) << caption;
+  run.Trigger(336);  // Build
+  run.Trigger(337);  // Run
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  EXPECT_NE(kvtest::ReadFile(log).find("hello from top"), std::string::npos);
+  auto* tab = dynamic_cast<QPlainTextEdit*>(report->SimLogTab->Window());
+  ASSERT_TRUE(tab);
+  EXPECT_NE(tab->toPlainText().toStdString().find("hello from top"), std::string::npos);
+
+  boxes.Answer(kv::IDNO);
+  run.Trigger(272);  // New Project again
+  dialogs.AnswerFile(dir.File("proj/top.v"));
+  run.Trigger(276);
+  EXPECT_NE(kv::LastProposedFileDialogPath().toStdString().rfind(dir.File("proj"), 0), 0u)
+      << "Add Files started in " << kv::LastProposedFileDialogPath().toStdString();
+  EXPECT_FALSE(kv::LastProposedFileDialogPath().isEmpty());
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(ProjectUi, SaveAsOpenAndTheSaveQuestion) {
   TProjectWindow::NewProject(nullptr, TMyString(), TMyString(), true);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "design.prj has changed.\nSave changes?");
-  EXPECT_EQ(boxes.Shown()[0].caption, "Plinthover");
+  EXPECT_EQ(boxes.Shown()[0].caption, kv::ProgramName());
   EXPECT_EQ(Project(), before);
 
   boxes.Answer(kv::IDNO);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dirs.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
 #include "platform/qt/execdialog.h"
@@ -535,7 +537,7 @@ bool TProjectWindow::SaveSessionCheck() {
   if (w->fProject->IsModified()) {
     answer = kv::MessageBox(std::string(w->fProject->GetProjectFileName()->GetNameAndExt()) +
                                 " has changed.\nSave changes?",
-                            "Plinthover", kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_TASKMODAL);
+                            kv::ProgramName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION | kv::MB_TASKMODAL);
   }
   if (answer == kv::IDYES) {
     if (hooks.promptAndHandleSourceWindowClosings) hooks.promptAndHandleSourceWindowClosings();
@@ -737,7 +739,7 @@ namespace {
 bool WriteBoth(TProjectWindow* w, const std::string& path) {
   std::string error;
   if (!TProjectList(w->GetProject()).WriteProject(path.c_str(), &error)) {
-    kv::MessageBox("The project could not be saved.\n" + error, "Plinthover", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    kv::MessageBox("The project could not be saved.\n" + error, kv::ProgramName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
     return false;
   }
   TSFileName name(path.c_str(), false);
@@ -810,8 +812,14 @@ int TProjectWindow::WndSaveNewProject() {
 
 int TProjectWindow::AddFiles(int filterIndex) {
   int index = filterIndex <= 0 ? 1 : filterIndex;
+  // The dialog starts in the project's folder; a project not saved yet has
+  // none, and the folder of the project before is not this one's.
+  std::string start = fProject->FilesFolder();
+  std::string scratch = kv::ScratchDir();
+  if (scratch.empty() || scratch.back() != '/') scratch += '/';
+  if (start == scratch) start = QDir::homePath().toStdString();
   std::vector<std::string> files =
-      kv::OpenFilesDialog(parentWidget(), "Add File(s)", QtFilter(PROJ_FILE_FILTER), QString(), &index);
+      kv::OpenFilesDialog(parentWidget(), "Add File(s)", QtFilter(PROJ_FILE_FILTER), Q(start), &index);
   int result = files.empty() ? 0 : 1;
   if (result == 1) {
     if (gProjectView) gProjectView->GetWindow()->fModifiedSinceSim = true;

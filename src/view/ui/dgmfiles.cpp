@@ -651,13 +651,17 @@ void TDgmWindow::CmFilePrintSetup() { GetDgmFileHost().PrintSetup(*this); }
 
 // --- the save question ----------------------------------------------------------------------------------------
 
+const char* TDgmWindow::RequestedByAnotherProgram = nullptr;
+
 int TDgmWindow::SaveSessionCheck() {
   if (!GetDgmDocument() || !TimingDocIsDirty()) return kv::IDYES;
   // An imported file is not what Yes writes: the question names the
   // diagram file that Save As offers for it.
   const std::string name =
       IsNativeFile ? TimFile : WithFilterExtension(TimFile, 1, GetDiagramFilters().ExportFilters());
-  const std::string text = GetDisplayFileName(name) + " has changed.\nSave changes?";
+  std::string text = GetDisplayFileName(name) + " has changed.\nSave changes?";
+  if (RequestedByAnotherProgram)
+    text = std::string("Another program asks to open ") + RequestedByAnotherProgram + " in place of this diagram.\n" + text;
   const int answer =
       kv::MessageBox(text, GetDgmFileHost().AppName(), kv::MB_YESNOCANCEL | kv::MB_ICONQUESTION);
   if (answer == kv::IDYES) {

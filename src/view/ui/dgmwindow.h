@@ -371,6 +371,9 @@ class TDgmWindow : public QWidget {
   // IDYES (saved, or nothing to save), IDNO (changes dropped) or IDCANCEL
   // (do not go on).
   int SaveSessionCheck();
+  // The file another program asks to open in the diagram's place, while
+  // its request runs (null otherwise): the save question says who asks.
+  static const char* RequestedByAnotherProgram;
 
   // --- editing commands (dgmcommands.cpp) ---------------------------------------
   bool IsUndoDeleteEnabled() const { return UndoDeleteEnabled; }
