@@ -88,7 +88,8 @@ class TdmlOpen : public ::testing::Test {
     for (std::string l; std::getline(in, l);) s.native.insert(l);
     std::ostringstream model;
     CreateVerilogModel(model);
-    s.model = model.str();
+    // Without its first line, which tells when it was made.
+    s.model = model.str().substr(model.str().find('\n') + 1);
     return s;
   }
 
