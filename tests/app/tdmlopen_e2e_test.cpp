@@ -35,10 +35,10 @@ const char* const kDiagram =
     "PULSEWIDTH\t2\nPULSEOFFSET\t0\nPROPS!\n!\n\n"
     "SIGNAL\tDATA\nDIRECTION\tinput\nRADIX\thex\nMSB\t7\nLSB\t0\nPROPS!\n"
     "E0\tX\t0\t0\t\t1\t0\tDR\t0\nE1\tV\t30000\t30000\tA5\t1\t0\tDR\t0\nE2\tV\t90000\t90000\t3C\t1\t0\tDR\t0\n!\n\n"
-    "SIGNAL\tDB0\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "HIDDEN\tSIGNAL\tDB0\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
     "E0\t0\t0\t0\t\t1\t0\tDR\t0\nE1\t0\t20000\t20000\t\t1\t0\tDR\t0\nE2\t1\t60000\t60000\t\t1\t0\tDR\t0\n"
     "E3\t0\t100000\t100000\t\t1\t0\tDR\t0\n!\n\n"
-    "SIGNAL\tDB1\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
+    "HIDDEN\tSIGNAL\tDB1\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n"
     "E0\t1\t0\t0\t\t1\t0\tDR\t0\nE1\t1\t28000\t28000\t\t1\t0\tDR\t0\nE2\t0\t70000\t70000\t\t1\t0\tDR\t0\n!\n\n"
     "BUS\tDB\n\tDB0\tS3\n\tDB1\tS4\nDIRECTION\toutput\nRADIX\thex\nPROPS!\n!\n\n"
     "TEXT\t\"ready\"\nTextRTF\t\"\"\nATTACH\tDB\t0\tE1\tS5\nYSLOT\t0.500000\nTIME\t2\nFONT\tDEFAULT\n!\n\n"
@@ -88,9 +88,8 @@ class TdmlOpen : public ::testing::Test {
     for (std::string l; std::getline(in, l);) s.native.insert(l);
     std::ostringstream model;
     CreateVerilogModel(model);
-    s.model = model.str();
-    // The first line tells when the model was made, which two runs need not share.
-    s.model.erase(0, s.model.find('\n'));
+    // Without its first line, which tells when it was made.
+    s.model = model.str().substr(model.str().find('\n') + 1);
     return s;
   }
 
@@ -121,6 +120,23 @@ TEST_F(TdmlOpen, OpensAsTheNativeFileDoes) {
                       std::back_inserter(onlyMarkup));
   EXPECT_EQ(onlyNative, std::vector<std::string>{}) << kvtest::ReadFile(suite.work.File("markup.tim"));
   EXPECT_EQ(onlyMarkup, std::vector<std::string>{});
+}
+
+// The shipped example's text on its bus's second member keeps its member
+// and edge through the markup.
+TEST_F(TdmlOpen, TheExamplesBusTextStaysOnItsMember) {
+  kvtest::WriteFile(suite.work.File("e.tim"), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
+  Open("e.tim");
+  Export("IF_To_TIM", "e1.tim");
+  Export("IF_To_TDML", "e.tdml");
+  Open("e.tdml");
+  Export("IF_To_TIM", "e2.tim");
+  const auto attach = [](const std::string& text) {
+    const std::size_t at = text.find("\nATTACH\tDATA");
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+  };
+  EXPECT_EQ(attach(kvtest::ReadFile(suite.work.File("e2.tim"))), attach(kvtest::ReadFile(suite.work.File("e1.tim"))));
+  EXPECT_EQ(attach(kvtest::ReadFile(suite.work.File("e1.tim"))), "ATTACH\tDATA\t1\tE2\tS4");
 }
 
 }  // namespace
