@@ -408,7 +408,7 @@ int dumpvars_header(tree_node* stmt) {
   gDumpVar.count = int(n);
   gDumpVar.statement = stmt;
   if (gDumpFile) shell_fclose(gDumpFile);
-  gDumpFile = shell_fopen(gDumpVar.file_name ? gDumpVar.file_name : "plinthover.vcd", "w");
+  gDumpFile = shell_fopen_write(gDumpVar.file_name ? gDumpVar.file_name : "plinthover.vcd", "w", "dump file");
   if (!gDumpFile) {
     char text[1200];
     std::snprintf(text, sizeof text, "Cannot open dump file '%s'; skipping $dumpvars",
