@@ -53,8 +53,6 @@ void ReportUnreadSettings() {
 
 namespace {
 
-std::string_view UpToNul(std::string_view v) { return v.substr(0, v.find('\0')); }
-
 // Whether the text holds a line break or a NUL: the run before the first
 // of them is the whole text when it holds none.
 bool Breaks(const std::string& text) { return std::strcspn(text.c_str(), "\n\r") != text.size(); }
@@ -697,8 +695,10 @@ void TPropCache::ReadFromText(std::string_view content) {
   Clear();
   TIniSection* current = nullptr;
   long lineNumber = 0;
-  // A name or value ends at its first NUL, as it did when it passed through
-  // C strings.  Most texts hold none, and then no piece needs looking at.
+  // A line holding a NUL is left out whole, as the user is told: a name or
+  // value cut at its NUL would be written back as a setting nobody wrote.
+  // A section whose name holds one is left out with its keys.  Most texts
+  // hold none, and then no line needs looking at.
   const bool holdsNul = content.find('\0') != std::string_view::npos;
   while (!content.empty()) {
     ++lineNumber;
@@ -720,7 +720,12 @@ void TPropCache::ReadFromText(std::string_view content) {
     if (!line.empty() && line[0] == '[') {
       const std::size_t close = line.find(']');
       std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-      current = AppendSection(holdsNul ? UpToNul(name) : name, lineNumber);
+      if (holdsNul && name.find('\0') != std::string_view::npos) {
+        NoteUnread("line " + std::to_string(lineNumber) + ": " + Shown(line));
+        current = nullptr;
+        continue;
+      }
+      current = AppendSection(name, lineNumber);
       if (const std::size_t taken = current->TakeBackLines(content, lineNumber + 1)) {
         content.remove_prefix(taken);
         lineNumber += static_cast<long>(current->Keys().size());
@@ -734,10 +739,11 @@ void TPropCache::ReadFromText(std::string_view content) {
         NoteUnread("line " + std::to_string(lineNumber) + ": " + Shown(line));
       continue;
     }
-    if (holdsNul && line.find('\0') != std::string_view::npos)
+    if (holdsNul && line.find('\0') != std::string_view::npos) {
       NoteUnread("line " + std::to_string(lineNumber) + ": " + Shown(line));
-    if (holdsNul) current->SetKey(UpToNul(line.substr(0, eq)), UpToNul(line.substr(eq + 1)), lineNumber);
-    else current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
+      continue;
+    }
+    current->SetKey(line.substr(0, eq), line.substr(eq + 1), lineNumber);
   }
 }
 

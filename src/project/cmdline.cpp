@@ -7,42 +7,74 @@
 #include "project/projecthost.h"
 #include "project/simproject.h"
 
-TMyString CommandLineParameters(TSimulationProject* p) {
-  std::string s;
-  if (!p) return TMyString();
+namespace {
+struct TCommandWord {
+  std::string text;
+  // The option text shows paths in double quotes, blanks or not.
+  bool quoted = false;
+};
+
+std::vector<TCommandWord> CommandWords(TSimulationProject* p) {
+  std::vector<TCommandWord> w;
+  if (!p) return w;
   IProjectHost& host = GetProjectHost();
-  if (host.EngineTraceFlag()) s += " -t";
-  if (host.EngineInteractiveFlag()) s += " -s";
+  if (host.EngineTraceFlag()) w.push_back({"-t"});
+  if (host.EngineInteractiveFlag()) w.push_back({"-s"});
   std::string logName = p->GetLogFile()->GetNameOnly();
   for (char& c : logName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  s += " -l ";
-  s += logName == "nolog" ? std::string("nolog") : "\"" + std::string(p->GetLogFile()->Canonical()) + "\"";
-  if (!p->GetKeyFile()->IsEmpty()) s += " -k \"" + std::string(p->GetKeyFile()->Canonical()) + "\"";
+  w.push_back({"-l"});
+  if (logName == "nolog") w.push_back({"nolog"});
+  else w.push_back({p->GetLogFile()->Canonical(), true});
+  if (!p->GetKeyFile()->IsEmpty()) {
+    w.push_back({"-k"});
+    w.push_back({p->GetKeyFile()->Canonical(), true});
+  }
   DList<TMyString*>* libs = p->GetLibraryDirectoryList();
-  for (DListElement<TMyString*>* e = libs->head.next; e != &libs->tail; e = e->next)
-    s += " -y \"" + std::string(static_cast<const char*>(*e->item)) + "\"";
+  for (DListElement<TMyString*>* e = libs->head.next; e != &libs->tail; e = e->next) {
+    w.push_back({"-y"});
+    w.push_back({static_cast<const char*>(*e->item), true});
+  }
   DList<TMyString*>* incs = p->GetIncludeDirectoryList();
   if (incs->head.next != &incs->tail) {
-    s += " \"+incdir";
+    std::string word = "+incdir";
     for (DListElement<TMyString*>* e = incs->head.next; e != &incs->tail; e = e->next)
-      s += "+" + std::string(static_cast<const char*>(*e->item));
-    s += "\"";
+      word += "+" + std::string(static_cast<const char*>(*e->item));
+    w.push_back({word, true});
   }
   DList<TMyString*>* exts = p->GetLibraryExtensionList();
   if (exts->head.next != &exts->tail) {
-    s += " +libext";
+    std::string word = "+libext";
     for (DListElement<TMyString*>* e = exts->head.next; e != &exts->tail; e = e->next)
-      s += "+" + std::string(static_cast<const char*>(*e->item));
+      word += "+" + std::string(static_cast<const char*>(*e->item));
+    w.push_back({word});
   }
   switch (p->GetDelayType()) {
-    case SIMPROJECT_MIN_DELAY: s += " +mindelays"; break;
-    case SIMPROJECT_TYPICAL_DELAY: s += " +typdelays"; break;
-    case SIMPROJECT_MAX_DELAY: s += " +maxdelays"; break;
+    case SIMPROJECT_MIN_DELAY: w.push_back({"+mindelays"}); break;
+    case SIMPROJECT_TYPICAL_DELAY: w.push_back({"+typdelays"}); break;
+    case SIMPROJECT_MAX_DELAY: w.push_back({"+maxdelays"}); break;
     default: break;
   }
-  s += static_cast<const char*>(p->definesText);
-  if (host.EngineSynopsysFlag()) s += " +synopsys";
-  for (const std::string& a : p->plusArguments) s += a.find(' ') == std::string::npos ? " " + a : " \"" + a + "\"";
+  // The defines are one word whatever their values hold: a blank in a
+  // definition read from a project file never starts another option.
+  std::string defines = static_cast<const char*>(p->definesText);
+  defines.erase(0, defines.find_first_not_of(' '));
+  if (!defines.empty()) w.push_back({defines});
+  if (host.EngineSynopsysFlag()) w.push_back({"+synopsys"});
+  for (const std::string& a : p->plusArguments) w.push_back({a});
+  return w;
+}
+}  // namespace
+
+std::vector<std::string> CommandLineWords(TSimulationProject* p) {
+  std::vector<std::string> out;
+  for (TCommandWord& w : CommandWords(p)) out.push_back(std::move(w.text));
+  return out;
+}
+
+TMyString CommandLineParameters(TSimulationProject* p) {
+  std::string s;
+  for (const TCommandWord& w : CommandWords(p))
+    s += w.quoted || w.text.find(' ') != std::string::npos ? " \"" + w.text + "\"" : " " + w.text;
   return TMyString(s.c_str());
 }
 

@@ -2,10 +2,16 @@
 // A project's simulator options as one option text, and the splitting of
 // such a text into words, as the options dialog and the compile hand them
 // to the command-line reader.
+#include <string>
+#include <vector>
+
 #include "core/mystring.h"
 
 class TSimulationProject;
 
+// The project's options as the words of a command line, each one word
+// whatever it holds: the compile takes these, never a text split again.
+std::vector<std::string> CommandLineWords(TSimulationProject* project);
 // The option text of the project; every piece begins with a blank so that
 // it can be appended to a command.
 TMyString CommandLineParameters(TSimulationProject* project);

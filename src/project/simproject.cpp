@@ -368,7 +368,7 @@ void TSimulationProject::SetLogFile(const char* text) {
   fLogFile = Resolve(fLogName);
 }
 
-bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what) {
+bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what, const std::string& alsoFolder) {
   if (!file || file->IsEmpty()) return false;
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -381,15 +381,27 @@ bool TSimulationProject::MayWriteNamedFile(TSFileName* file, const char* what) {
     return full.compare(0, inside.size(), inside) == 0;
   };
   if (within(fs::path(FilesFolder()))) return true;
+  if (!alsoFolder.empty() && within(fs::path(alsoFolder))) return true;
   // An untitled project holds only names the user gave it in this run; the
   // working folder is theirs as well.
   if (IsUntitled() && within(fs::current_path(ec))) return true;
-  if (auto known = fOutsideAnswers.find(full); known != fOutsideAnswers.end()) return known->second;
+  return AskOnce("write " + full, " names the " + std::string(what) + "\n" + full +
+                                     "\noutside the project's folder.\nWrite to this file?");
+}
+
+bool TSimulationProject::MayLoadNamedCode(const std::string& path, const char* what) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const std::string full = std::filesystem::weakly_canonical(std::filesystem::path(path), ec).string();
+  return AskOnce("load " + full, " loads the " + std::string(what) + "\n" + full +
+                                    "\ninto the program, which runs its code.\nLoad this library?");
+}
+
+bool TSimulationProject::AskOnce(const std::string& key, const std::string& question) {
+  if (auto known = fOutsideAnswers.find(key); known != fOutsideAnswers.end()) return known->second;
   const std::string project = fProjectFile && !fProjectFile->IsEmpty() ? fProjectFile->GetNameAndExt() : "The project";
-  const int answer = kv::MessageBox(project + " names the " + what + "\n" + full +
-                                        "\noutside the project's folder.\nWrite to this file?",
-                                    kv::ProgramName(), kv::MB_YESNO | kv::MB_DEFBUTTON2 | kv::MB_ICONQUESTION);
-  return fOutsideAnswers[full] = answer == kv::IDYES;
+  const int answer = kv::MessageBox(project + question, kv::ProgramName(), kv::MB_YESNO | kv::MB_DEFBUTTON2 | kv::MB_ICONQUESTION);
+  return fOutsideAnswers[key] = answer == kv::IDYES;
 }
 
 void TSimulationProject::SetModified(bool modified) {

@@ -255,7 +255,14 @@ class TSimulationProject {
   // user has said Yes to a question naming the full path (asked once for
   // each file; a No holds as well).  A project received from someone else cannot so make the
   // program write over a file of the user's.
-  bool MayWriteNamedFile(TSFileName* file, const char* what);
+  // A file in the folder also given (the diagram's model's, where its dump
+  // lies) is the project's as well.
+  bool MayWriteNamedFile(TSFileName* file, const char* what, const std::string& alsoFolder = std::string());
+  // Whether the back end may load a library of code the project names (a
+  // PLI application): only after a Yes to a question naming its full path,
+  // asked once for each library while the project is open; No is the
+  // default and holds as well.
+  bool MayLoadNamedCode(const std::string& path, const char* what);
   // Where the files the project names without a folder lie (its key and
   // log files, the model of a diagram not saved yet): beside the project
   // file, or in the program's scratch folder while the project has none.
@@ -293,6 +300,9 @@ class TSimulationProject {
   // No file of its own yet: never saved, or not named at all.
   bool IsUntitled() const;
   void ResolveNamedFiles();
+  // The user's answer to a question about the project's files, asked the
+  // first time only; the question follows the project file's name.
+  bool AskOnce(const std::string& key, const std::string& question);
 
   TSFileName* fLogFile;
   TSFileName* fKeyFile;

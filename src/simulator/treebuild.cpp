@@ -86,7 +86,14 @@ void CreateSignalsForBlock(tree_node* block, TTreeComponentInst* instance, TTree
   }
 }
 
-void ProcessOstrivanBlock(tree_node* block, TTreeComponentInst* parent, TTreeSuperModule* root) {
+namespace {
+// How deep a module that is instantiated elsewhere lists the instances below
+// it.  Its instances are entered again under the instance that uses it, so a
+// deep chain of modules would make a tree of the square of its depth; no
+// design of ordinary depth comes near this, and its top lists every level.
+constexpr int kDefinitionDepth = 8;
+
+void ProcessBlock(tree_node* block, TTreeComponentInst* parent, TTreeSuperModule* root, int room) {
   for (tree_node* item = BLOCK_BODY(block); item; item = item->chain) {
     if (item->code != INSTANCE_NODE) continue;
     auto* inst = root->Adopt(new TTreeComponentInst(item));
@@ -95,11 +102,16 @@ void ProcessOstrivanBlock(tree_node* block, TTreeComponentInst* parent, TTreeSup
     parent->AttachComponent(inst);
     tree_node* own = INSTANCE_BLOCK(item);
     // An instance of a primitive became gates: it has no block of its own.
-    if ((item->flags & TF_UDP) || !own) continue;
-    ProcessOstrivanBlock(own, inst, root);
+    if ((item->flags & TF_UDP) || !own || room == 0) continue;
+    ProcessBlock(own, inst, root, room - 1);
     CreatePortsForBlock(own, inst, root);
     CreateSignalsForBlock(own, inst, root);
   }
+}
+}  // namespace
+
+void ProcessOstrivanBlock(tree_node* block, TTreeComponentInst* parent, TTreeSuperModule* root) {
+  ProcessBlock(block, parent, root, -1);
 }
 
 TTreeSuperModule* CreateOstrivanTree() {
@@ -117,7 +129,7 @@ TTreeSuperModule* CreateOstrivanTree() {
     SetModuleAttributes(block, module);
     CreatePortsForBlock(block, module, root);
     CreateSignalsForBlock(block, module, root);
-    ProcessOstrivanBlock(block, module, root);
+    ProcessBlock(block, module, root, IsTopLevel(block) ? -1 : kDefinitionDepth);
   }
   IDesignTreeProject* project = GetDesignTreeProject();
   TTreeModule* chosen = nullptr;

@@ -20,6 +20,7 @@
 #include "project/simproject.h"
 #include "simulator/buildproject.h"
 #include "simulator/designtree.h"
+#include "simulator/enginestack.h"
 #include "simulator/treebuild.h"
 #include "simulator/watch.h"
 #include "zemblsrc/exec.h"
@@ -234,11 +235,25 @@ TVerilogSimulator::TVerilogSimulator() : ISimulatorBackEnd("Verilog Simulator") 
   SetZemblClient(&gClient);
   if (!GetDesignTreeProject()) SetDesignTreeProject(&gTreeProject);
   SetConnectionValueHook(&GetCurrentSignalValueFromHandle);
+  // The files a design opens for writing are the project's files: outside
+  // its folder (links followed) only after the user's Yes, as its key and
+  // log files.
+  zembl::gMayWriteFileHook = [this](const char* path, const char* what) {
+    if (!fProject || !path || !*path) return true;
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    // The diagram's model writes its dump beside itself, where the program
+    // put the model.
+    TSFileName* model = GetSimFile();
+    return fProject->MayWriteNamedFile(TSFileName::NewTSFileName(full.c_str()), what ? what : "file",
+                                       model && !model->IsEmpty() ? model->GetPathOnly() : "");
+  };
 }
 
 TVerilogSimulator::~TVerilogSimulator() {
   if (GetZemblClient() == &gClient) SetZemblClient(nullptr);
   if (GetDesignTreeProject() == &gTreeProject) SetDesignTreeProject(nullptr);
+  zembl::gMayWriteFileHook = nullptr;
 }
 
 ISimulatorBackEnd* CreateVerilogSimulator() {
@@ -253,6 +268,8 @@ void TVerilogSimulator::ChangeToProjectDirectory() {
 }
 
 void TVerilogSimulator::Load(TSimulationProject* project) {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { Load(project); });
+
   if (project != fProject) fTestBenchBuilt = false;
   fProject = project;
   if (fRunState != kSimInactive0) Quit();
@@ -417,6 +434,8 @@ bool TVerilogSimulator::CompileAgain() {
 }
 
 bool TVerilogSimulator::Compile(const char* file) {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return Compile(file); });
+
   fTestBenchBuilt = gBuildingTestBench;
   try {
     ChangeToProjectDirectory();
@@ -431,20 +450,13 @@ bool TVerilogSimulator::Compile(const char* file) {
         e->item->ResetCount();
     fPC = nullptr;
     fStoppedAt = nullptr;
-    std::string options = fProject ? std::string(static_cast<const char*>(CommandLineParameters(fProject))) : std::string();
-    const size_t define = options.find(" +define");
-    if (fProject && define != std::string::npos) {
-      const size_t end = options.find(' ', define + 1);
-      fProject->definesText = options.substr(define, end == std::string::npos ? std::string::npos : end - define).c_str();
-    }
-    std::vector<std::string> words;
-    {
-      std::string buffer = options;
-      std::vector<char*> slots(buffer.size() / 2 + 2, nullptr);
-      const int n = SplitQuotedWordsFromDialog(buffer.data(), slots.data(), ' ', true, int(slots.size()));
-      for (int i = 0; i < n; ++i)
-        if (slots[size_t(i)] && *slots[size_t(i)]) words.push_back(slots[size_t(i)]);
-    }
+    std::vector<std::string> words = CommandLineWords(fProject);
+    if (fProject)
+      for (const std::string& w : words)
+        if (w.compare(0, 7, "+define") == 0) {
+          fProject->definesText = (" " + w).c_str();
+          break;
+        }
     if (fProject) {
       FlushStrings(*fProject->GetIncludeDirectoryList());
       FlushStrings(*fProject->GetLibraryDirectoryList());
@@ -454,6 +466,7 @@ bool TVerilogSimulator::Compile(const char* file) {
     }
     GetSimulator()->InitializeCompile();
     if (!words.empty()) BuildProject(words, fProject);
+    ApprovePliLibraries(words);
     // The user's PLI applications are loaded before a source names their
     // tasks; one that cannot be loaded is an error of the compile.
     pli_take_plus_words(words);
@@ -570,7 +583,39 @@ bool TVerilogSimulator::Compile(const char* file) {
   return true;
 }
 
+void TVerilogSimulator::ApprovePliLibraries(std::vector<std::string>& words) {
+  for (auto w = words.begin(); w != words.end();) {
+    std::string value;
+    if (!pli_load_value(*w, &value)) {
+      ++w;
+      continue;
+    }
+    const std::string lib = pli_library_part(value);
+    if (lib.empty()) {
+      ++w;
+      continue;
+    }
+    // A library named without a folder is the project's, never one of the
+    // working folder or of the loader's search path.
+    std::error_code ec;
+    std::filesystem::path full(lib);
+    if (full.is_relative())
+      full = std::filesystem::path(fProject ? fProject->FilesFolder() : std::filesystem::current_path(ec).string() + "/") / lib;
+    full = std::filesystem::weakly_canonical(full, ec);
+    // A library that is not there runs nothing: its load fails by itself.
+    if (!std::filesystem::exists(full, ec) || (fProject && fProject->MayLoadNamedCode(full.string(), "PLI library"))) {
+      *w = w->substr(0, w->size() - value.size()) + full.string() + value.substr(lib.size());
+      ++w;
+      continue;
+    }
+    error("The PLI library %s was not loaded: loading it was not allowed", full.string().c_str());
+    w = words.erase(w);
+  }
+}
+
 bool TVerilogSimulator::CompileThisFile(const char* file) {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return CompileThisFile(file); });
+
   try {
     InitializeCompile();
     OpenKeyFile();
@@ -748,6 +793,8 @@ void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
 }
 
 bool TVerilogSimulator::Idle() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return Idle(); });
+
   int budget = gTraceFlag ? kTraceSliceStatements : kSliceStatements;
   if (fRunState != kSimRunning) return false;
   ValidateWatchLinks();
@@ -799,6 +846,8 @@ bool TVerilogSimulator::Idle() {
 }
 
 bool TVerilogSimulator::RunOrResume() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return RunOrResume(); });
+
   ChangeToProjectDirectory();
   if (fProject && (fProject->GetFileList()->IsModified(true) || GetSimulatorHost().ProjectWindowModified())) Load(fProject);
   bool ready = fRunState == kSimBuilt || fRunState == kSimStopped;
@@ -851,6 +900,8 @@ bool TVerilogSimulator::EndStep(double t0) {
 }
 
 bool TVerilogSimulator::StepOver() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return StepOver(); });
+
   const double t0 = BeginStep();
   if (fRunState == kSimStopped) {
     try {
@@ -867,6 +918,8 @@ bool TVerilogSimulator::StepOver() {
 }
 
 bool TVerilogSimulator::TraceInto() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { return TraceInto(); });
+
   const double t0 = BeginStep();
   if (fRunState == kSimStopped) {
     printf_V(",\n");
@@ -898,6 +951,8 @@ void TVerilogSimulator::Break() {
 }
 
 void TVerilogSimulator::ReStart() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { ReStart(); });
+
   if (IsUnfinishedSimulation()) {
     try {
       do_finish();
@@ -908,6 +963,8 @@ void TVerilogSimulator::ReStart() {
 }
 
 void TVerilogSimulator::Quit() {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { Quit(); });
+
   if (IsUnfinishedSimulation()) {
     printf_V("$finish;\n");
     try {
@@ -966,6 +1023,8 @@ void TVerilogSimulator::RunCommandFiles() {
 }
 
 void TVerilogSimulator::EvalStatement(const char* text) {
+  if (!OnEngineStack()) return CallOnEngineStack([&] { EvalStatement(text); });
+
   if (fRunState != kSimStopped && fRunState != kSimBuilt) return;
   if (!text) return;
   std::string echo;

@@ -5,6 +5,7 @@
 // statements typed at the console.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "simulator/backend.h"
 #include "zemblsrc/client.h"
@@ -49,6 +50,10 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   virtual void OpenLogFile();
   // The project's key file, at the first compile after the project came.
   void OpenKeyFile();
+  // Each PLI application the command words load is asked for first and then
+  // named by its full path; one the user does not allow is left out, an
+  // error of the compile.
+  void ApprovePliLibraries(std::vector<std::string>& words);
   void CleanUpAfterCompileError();
   // The ".v" file beside a diagram file of a Verilog project (empty when
   // there is none).

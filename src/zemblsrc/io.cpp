@@ -222,7 +222,7 @@ int fprintf_V(uint32_t mcd, const char* fmt, ...) {
 uint32_t fopen_V(const char* name) {
   for (int i = 0; i < 31; ++i) {
     if (gSlots[i].open) continue;
-    FILE* f = std::fopen(name, "w+");
+    FILE* f = shell_fopen_write(name, "w+", "output file");
     if (!f) {
       // The descriptor 0 tells the program; a program that goes on writing
       // to it is warned when it does.

@@ -69,6 +69,9 @@ void close_ifdef() {
 void skip_tokens() {
   YYSTYPE v;
   while (gIfdefSkip > 0) {
+    // Skipped text gives the parser no token to poll at: a long one is
+    // polled here.
+    check_interrupt();
     if (yylex(&v) == EOF_) {
       // Hand the end of input on to the parser, which sees EOF_ itself.
       gSecondEof = 0;

@@ -763,6 +763,7 @@ void take_defparams(tree_node* block);
 void instantiate(tree_node* block, tree_node* inst) {
   // A large design is elaborated for long: an interrupt ends it.
   check_interrupt();
+  check_stack_room("The design's hierarchy");
   stamp(inst);
   tree_node* def = find_definition(INSTANCE_MODULE(inst));
   if (!def) {

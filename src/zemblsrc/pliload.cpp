@@ -31,12 +31,25 @@ std::string dl_reason() {
 
 const std::vector<p_tfcell>& pli_loaded_tables() { return loaded(); }
 
-bool pli_load_application(const std::string& spec, std::string* why) {
+namespace {
+const std::string kLoad = "+loadpli1=";
+}  // namespace
+
+bool pli_load_value(const std::string& word, std::string* value) {
+  if (word.compare(0, kLoad.size(), kLoad) != 0) return false;
+  if (value) *value = word.substr(kLoad.size());
+  return true;
+}
+
+std::string pli_library_part(const std::string& value) {
   // The library's name may hold a colon of its own only before the last
   // one, which starts the bootstrap list.
-  const size_t colon = spec.rfind(':');
-  const std::string lib = colon == std::string::npos ? spec : spec.substr(0, colon);
-  const std::string boots = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
+  return value.substr(0, value.rfind(':'));
+}
+
+bool pli_load_application(const std::string& spec, std::string* why) {
+  const std::string lib = pli_library_part(spec);
+  const std::string boots = lib.size() < spec.size() ? spec.substr(lib.size() + 1) : std::string();
   if (lib.empty()) {
     if (why) *why = "no library named";
     return false;
@@ -84,15 +97,15 @@ bool pli_load_application(const std::string& spec, std::string* why) {
 }
 
 bool pli_take_plus_words(const std::vector<std::string>& words) {
-  static const std::string kLoad = "+loadpli1=";
   bool ok = true;
   for (const std::string& w : words) {
     if (w.size() < 2 || w[0] != '+') continue;
     gPlusArgs.push_back(w.substr(1));
-    if (w.compare(0, kLoad.size(), kLoad) != 0) continue;
+    std::string value;
+    if (!pli_load_value(w, &value)) continue;
     std::string why;
-    if (!pli_load_application(w.substr(kLoad.size()), &why)) {
-      error("Cannot load the PLI application '%s': %s", w.substr(kLoad.size()).c_str(), why.c_str());
+    if (!pli_load_application(value, &why)) {
+      error("Cannot load the PLI application '%s': %s", value.c_str(), why.c_str());
       ok = false;
     }
   }

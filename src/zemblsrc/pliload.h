@@ -16,6 +16,13 @@ namespace zembl {
 // stay for the life of the program. False with the reason in *why.
 bool pli_load_application(const std::string& spec, std::string* why);
 
+// Whether a command word loads a PLI application; its value (library and
+// bootstrap list) goes to *value.
+bool pli_load_value(const std::string& word, std::string* value);
+
+// The library of a "+loadpli1=" value, without its bootstrap list.
+std::string pli_library_part(const std::string& value);
+
 // The loaded tables in command-line order, searched after the tables a
 // host registers and before the one a program links in as veriusertfs.
 const std::vector<p_tfcell>& pli_loaded_tables();

@@ -512,7 +512,7 @@ void run_annotation() {
     }
   }
   if (!gSet.log_file.empty()) {
-    gSdfLogFile = shell_fopen(gSet.log_file.c_str(), "w");
+    gSdfLogFile = shell_fopen_write(gSet.log_file.c_str(), "w", "SDF log file");
     if (!gSdfLogFile) {
       tf_error("Could not open logfile '%s'\n", gSet.log_file.c_str());
       return;

@@ -1,6 +1,7 @@
 #include "zemblsrc/shell.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,16 @@ void shellinit() {
 }
 
 FILE* shell_fopen(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+std::function<bool(const char* path, const char* what)> gMayWriteFileHook;
+
+FILE* shell_fopen_write(const char* path, const char* mode, const char* what) {
+  if (path && gMayWriteFileHook && !gMayWriteFileHook(path, what)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return std::fopen(path, mode);
+}
 
 void shell_fclose(FILE* f) {
   if (f) std::fclose(f);

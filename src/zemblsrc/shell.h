@@ -4,11 +4,18 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 namespace zembl {
 
 void shellinit();
 FILE* shell_fopen(const char* path, const char* mode);
+// Opens a file the design names for writing ($dumpfile, $fopen, $log, an
+// SDF log), after the host's check, when it has one: a host that runs
+// designs it did not write refuses a path it would not write (null and
+// errno EACCES).  what names the file in the host's question.
+FILE* shell_fopen_write(const char* path, const char* mode, const char* what);
+extern std::function<bool(const char* path, const char* what)> gMayWriteFileHook;
 void shell_fclose(FILE* f);
 void* shell_malloc(size_t size);
 void* shell_realloc(void* block, size_t size);

@@ -21,6 +21,7 @@
 #include "zemblsrc/print.h"
 #include "zemblsrc/printstats.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/shell.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
@@ -854,7 +855,7 @@ void exec_systask(tree_node* stmt) {
       const std::string file = arg_text(first);
       FILE*& f = log ? gLogFile : gKeyFile;
       if (f) std::fclose(f);
-      f = std::fopen(file.c_str(), log ? "w+" : "w");
+      f = shell_fopen_write(file.c_str(), log ? "w+" : "w", log ? "log file" : "key file");
       if (f) {
         std::string& kept = log ? gLogNameKept : gKeyNameKept;
         kept = file;

@@ -508,7 +508,7 @@ int dumpvars_header(tree_node* stmt) {
   gStep.written.resize(n);
   gDumpVar.statement = stmt;
   if (gDumpFile) shell_fclose(gDumpFile);
-  gDumpFile = shell_fopen(gDumpVar.file_name ? gDumpVar.file_name : "plinthover.vcd", "w");
+  gDumpFile = shell_fopen_write(gDumpVar.file_name ? gDumpVar.file_name : "plinthover.vcd", "w", "dump file");
   if (!gDumpFile) {
     char text[1200];
     std::snprintf(text, sizeof text, "Cannot open dump file '%s'; skipping $dumpvars",

@@ -1,6 +1,9 @@
 #include "zemblsrc/verilog.h"
 
+#include <pthread.h>
+
 #include <charconv>
+#include <cstddef>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -385,6 +388,37 @@ void check_interrupt() {
     std::fflush(stdout);
     shell_exit(4);
   }
+}
+
+namespace {
+thread_local const char* tStackBottom = nullptr;
+
+const char* stack_bottom() {
+  if (tStackBottom) return tStackBottom;
+  static thread_local const char* own = [] {
+    pthread_attr_t attr;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return static_cast<const char*>(nullptr);
+    pthread_attr_getstack(&attr, &low, &size);
+    pthread_attr_destroy(&attr);
+    return static_cast<const char*>(low);
+  }();
+  return own;
+}
+}  // namespace
+
+void set_stack_bottom(const void* bottom) { tStackBottom = static_cast<const char*>(bottom); }
+
+void check_stack_room(const char* what) {
+  // Room for the deepest walk below one level (copies of a module, its
+  // expressions) and for the error's own report.
+  constexpr std::ptrdiff_t kReserve = std::ptrdiff_t(2) << 20;
+  const char* bottom = stack_bottom();
+  const char* here = static_cast<const char*>(__builtin_frame_address(0));
+  if (!bottom || here - bottom > kReserve) return;
+  error("%s is too deep for the simulator's stack", what);
+  shell_exit(1);
 }
 
 void print_info() {

@@ -78,6 +78,12 @@ void* xrealloc(void* block, size_t size);
 void breaker(int sig);
 // Polled between engine steps: ends a compile that the user interrupted.
 void check_interrupt();
+// The lowest address of the stack the engine runs on, for a host that runs
+// it on a stack of its own (null: the thread's own stack).
+void set_stack_bottom(const void* bottom);
+// Polled where elaboration goes one level deeper: a design too deep for the
+// stack ends the compile with an error naming what, never with a crash.
+void check_stack_room(const char* what);
 void print_info();
 [[noreturn]] void finish();
 void CmdlineHelp();

@@ -142,7 +142,7 @@ TEST(PropCacheLoad, ARefilledCacheHoldsWhatANewOneHolds) {
   // The texts themselves, for the cases a fresh cache could get wrong too.
   reused.ReadFromText("[S]\na=x\ry\nb=1\nc=p\0q\n"s);
   reused.AddCacheString("S", "d", "l\nm");
-  EXPECT_EQ(reused.FileText(), "[S]\na=x y\nb=1\nc=p\nd=l m\n");
+  EXPECT_EQ(reused.FileText(), "[S]\na=x y\nb=1\nd=l m\n");
   reused.ReadFromText("[S]\na=1\nb=2\nc=3\n");
   reused.ReadFromText("[S]\na=1\nc=3\n");
   reused.AddCacheString("S", "b", "4");
@@ -336,12 +336,17 @@ TEST(PropCacheLoad, AMissingSectionIsFoundOnceMade) {
   }
 }
 
-// Names with a line break are written on one line, wherever they stand;
-// names and values read end at a NUL.
+// Names with a line break are written on one line, wherever they stand; a
+// line holding a NUL is left out whole (a section with its keys), never
+// written back cut.
 TEST(PropCacheLoad, BreaksAndNulsInNamesAndValues) {
   TPropCache c("");
   c.ReadFromText("[S\rT]\nk\rey=v\ra\nplain=1\n[U\0junk]\nx\0y=1\0z\n"s);
-  EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n[U]\nx=1\n");
+  EXPECT_EQ(c.FileText(), "[S T]\nk ey=v a\nplain=1\n");
+  EXPECT_EQ(c.Unread(), (std::vector<std::string>{"line 4: [U\\0junk]", "line 5: x\\0y=1\\0z"}));
+  c.ReadFromText("[S]\na=1\nb\0ad=2\nc=x\0y\n"s);
+  EXPECT_EQ(c.FileText(), "[S]\na=1\n");
+  EXPECT_EQ(c.Unread().size(), 2u);
   // A name that its blank makes another key's is that key from the load on,
   // so the text written reads back as itself.
   c.ReadFromText("[S]\nk\rey=1\nk ey=2\n[S T]\nz=1\n[S\rT]\nz=2\n");
@@ -572,7 +577,7 @@ TEST(PropCacheLoad, WhereNamesTheFirstLineReadFromTheFile) {
       {"S", "a", path + ", line 2"},  // a repeated key: its first line, though written since
       {"S", "b", path + ", line 3"},
       {"S", "late", path + ", line 7"},  // only under the second header of the name
-      {"S", "bad", path + ", line 9"},   // a key ends at a NUL
+      {"S", "bad", path + ", section [S] at line 1"},  // a key holding a NUL is left out
       {"S", "new", path + ", section [S] at line 1"},
       {"S", nullptr, path + ", section [S] at line 1"},
       {"T", "x", path + ", section [T] at line 5"},
@@ -580,7 +585,7 @@ TEST(PropCacheLoad, WhereNamesTheFirstLineReadFromTheFile) {
       {"None", "k", path},
   };
   for (const auto& k : cases) EXPECT_EQ(c.Where(k.section, k.key), k.where) << k.section << " " << (k.key ? k.key : "");
-  EXPECT_EQ(c.FileText(), "[S]\na=8\nb=2\nnew=7\n[T]\n[S]\nlate=4\nb=5\nbad=6\n[Mem]\nk=9\n");
+  EXPECT_EQ(c.FileText(), "[S]\na=8\nb=2\nnew=7\n[T]\n[S]\nlate=4\nb=5\n[Mem]\nk=9\n");
 }
 
 TEST(PropCacheLoad, StringsAreCutToTheCallersBuffer) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/msgbox.h"
 #include "platform/process.h"
 #include "project/cmdline.h"
 #include "project/simproject.h"
@@ -359,6 +360,8 @@ TEST_F(BackEnd, LoadsTheApplicationAndRunsItsTasks) {
       "  initial begin s = $usum(2, 3); $greet(\"five\", s); end\n"
       "endmodule\n");
   project.plusArguments = {"+loadpli1=" + so + ":userapp_boot", "+greeting=program"};
+  kv::TScriptedMessageBoxes boxes;
+  boxes.Answer(kv::IDYES);
   ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
   // The end of the compile reaches the application once, before it runs.
   const std::string compiled = "compiled: $greet at top\n";
@@ -391,6 +394,22 @@ TEST_F(BackEnd, InputFilesRunTheirCommandsAtTheStop) {
   ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
   RunToEnd();
   EXPECT_NE(host.output.find("x=42 at 10\n"), std::string::npos) << host.output;
+  EXPECT_EQ(sim->GetRunState(), kSimGood);
+}
+
+// A hierarchy as deep as drelcmd takes builds and runs in the back end too,
+// whatever stack its caller has.
+TEST_F(BackEnd, BuildsAndRunsAHierarchyTwentyThousandLevelsDeep) {
+  std::string deep = "module top;\n  level0 u();\n  initial #1 $display(\"deep ok\");\nendmodule\n";
+  for (int i = 0; i < 20000; ++i) {
+    deep += "module level" + std::to_string(i) + ";\n  reg r;\n";
+    if (i + 1 < 20000) deep += "  level" + std::to_string(i + 1) + " u();\n";
+    deep += "endmodule\n";
+  }
+  Add("deep.v", deep);
+  ASSERT_TRUE(sim->Compile(nullptr)) << host.output;
+  RunToEnd();
+  EXPECT_TRUE(Printed("deep ok")) << host.output;
   EXPECT_EQ(sim->GetRunState(), kSimGood);
 }
 

@@ -1,5 +1,6 @@
 #include "project/ui/projopts.h"
 
+#include <cstring>
 #include <strings.h>
 
 #include <QCheckBox>
@@ -280,11 +281,6 @@ void TProjectOptionsDlg::CommandLine2All() {
   TSimulationProject* p = fProject;
   std::string line = Utf8(fCommandLine->text());
   line = line.substr(0, line.find('\n')).substr(0, 1023);
-  std::size_t at = line.find(" +define");
-  if (at != std::string::npos) {
-    std::size_t end = line.find(' ', at + 1);
-    p->definesText = line.substr(at, end == std::string::npos ? std::string::npos : end - at).c_str();
-  }
   std::vector<char> text(line.begin(), line.end());
   text.push_back('\0');
   static constexpr int kMaxWords = 512;
@@ -292,6 +288,12 @@ void TProjectOptionsDlg::CommandLine2All() {
   static char placeholder[] = "";
   argv[0] = placeholder;
   int n = SplitQuotedWordsFromDialog(text.data(), argv.data() + 1, ' ', true, kMaxWords);
+  // The defines are the first "+define" word, quoted or not.
+  for (int i = 1; i <= n; ++i)
+    if (argv[i] && std::strncmp(argv[i], "+define", 7) == 0) {
+      p->definesText = (std::string(" ") + argv[i]).c_str();
+      break;
+    }
   FlushStrings(*p->GetIncludeDirectoryList());
   FlushStrings(*p->GetLibraryDirectoryList());
   FlushStrings(*p->GetLibraryExtensionList());
@@ -354,18 +356,12 @@ bool WriteCommandFile(TSimulationProject* p, const std::string& path, std::strin
   // The command-file reader splits at white space and takes quotes as part
   // of a word: the options go in as words, quoted only where a word holds
   // a blank.
-  std::string options = static_cast<const char*>(CommandLineParameters(p));
-  std::vector<char> buffer(options.begin(), options.end());
-  buffer.push_back('\0');
-  static constexpr int kMaxWords = 512;
-  std::vector<char*> words(kMaxWords + 1);
-  const int n = SplitQuotedWordsFromDialog(buffer.data(), words.data(), ' ', true, kMaxWords);
-  for (int i = 0; i < n; ++i) {
-    const std::string w = words[i];
-    if (w.empty()) continue;
+  const std::vector<std::string> words = CommandLineWords(p);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
     text += (i ? " " : "") + (w.find(' ') == std::string::npos ? w : "\"" + w + "\"");
   }
-  if (n > 0) text += "\n";
+  if (!words.empty()) text += "\n";
   return kv::WriteFileAtomic(path, text.data(), text.size(), error);
 }
 

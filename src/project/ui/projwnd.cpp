@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -282,7 +283,10 @@ void TProjectWindow::RefreshTreeControl(TReadTreeTraveler& walk, bool collapse) 
     fTree->SetAccessColumn(0);
     if (collapse && walk.Level() > 0) remembered.push_back(row);
   }
-  // Level-0 rows open one level; everything deeper starts closed.
+  // Level-0 rows open one level; everything deeper starts closed.  The rows'
+  // pictures are set once below, not at each of these steps, each of which
+  // would walk the whole tree again.
+  QSignalBlocker quiet(fTree);
   for (int row = 0; row < fTree->GetCount(); ++row)
     if (fTree->GetItemExpandable(row)) fTree->Expand(row, false, false);
   for (auto it = remembered.rbegin(); it != remembered.rend(); ++it)
@@ -423,9 +427,9 @@ void TProjectWindow::SetMyBitmaps(int row, CallStackItem& node) {
   TSFileName* file = node.IsValid() ? node.GetFileName() : nullptr;
   if (node.IsFilePosition() && file)
     if (TProjectFileName* entry = fProject->GetFileList()->FindFromTSFileName(file)) library = entry->isLibrary;
+  if (fTree->GetItemLevel(row) != 0) return;
   bool expanded = fTree->GetItemExpand(row);
   int dependents = fTree->GetDependentCount(row, true);
-  if (fTree->GetItemLevel(row) != 0) return;
   int kind = library ? (dependents == 0 ? 5 : expanded ? 4 : 3) : (dependents == 0 ? 2 : expanded ? 1 : 0);
   if (file) {
     std::string ext = LowerExt(file);
