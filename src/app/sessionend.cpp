@@ -254,7 +254,7 @@ bool OfferRecoveredWork() {
   const bool diagram = ::access(InRecovery(kDiagramInfo).c_str(), F_OK) == 0;
   const bool project = ::access(InRecovery(kProjectInfo).c_str(), F_OK) == 0;
   if (!diagram && !project) return false;
-  std::string text = "The program was ended by the end of the session or a signal, with unsaved work:\n";
+  std::string text = "The program was ended (logout, shutdown or a signal) with unsaved work:\n";
   if (diagram) {
     const std::vector<std::string> info = Lines(ReadWhole(InRecovery(kDiagramInfo)));
     text += "\n  the diagram " + (info.empty() ? std::string("(untitled)") : info[0]);

@@ -539,19 +539,21 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   // Export As writes a copy, in the diagram's own formats too: the diagram
   // keeps its file and its unsaved edits, so that the next save writes
   // where it was read and closing still asks.
+  // Saving or exporting as the file it came from is a save over it.
+  const bool overOwnFile = IsNativeScript(script, true) && ActiveDiskFile().Names(chosen);
+  if (overOwnFile)
+    switch (AskBeforeReplacingDiagramFile(chosen)) {
+      case TReplaceAnswer::kWrite:
+        break;
+      case TReplaceAnswer::kSaveAs:
+        return SaveAsType(filterIndex);
+      case TReplaceAnswer::kCancel:
+        return false;
+    }
   if (filterIndex != -1 && IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
+    if (overOwnFile) RememberDiskFile(chosen);
   } else if (IsNativeScript(script, true)) {
-    // Saving as the file it came from is a save over it.
-    if (ActiveDiskFile().Names(chosen))
-      switch (AskBeforeReplacingDiagramFile(chosen)) {
-        case TReplaceAnswer::kWrite:
-          break;
-        case TReplaceAnswer::kSaveAs:
-          return SaveAsType(filterIndex);
-        case TReplaceAnswer::kCancel:
-          return false;
-      }
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     RememberDiskFile(chosen);
     SetFileName(chosen);
