@@ -574,7 +574,7 @@ TEST_F(WriterTest, FailedSaveReportsAndLeavesTheOldFile) {
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not saved");
   EXPECT_EQ(boxes.Shown()[0].text, "Could not save " + missing + ":\nthe folder " + dir.File("missing") +
-                                       " does not exist (No such file or directory).\n\nNo file was written; the "
+                                       " does not exist (" + std::strerror(ENOENT) + ").\n\nNo file was written; the "
                                        "diagram keeps its changes. Use Save As to save it elsewhere.");
 
   // The file system refuses the write half way (a file-size limit works
