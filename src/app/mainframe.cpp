@@ -1,4 +1,3 @@
-#include "app/diskwatch.h"
 #include "app/mainframe.h"
 
 #include <QCloseEvent>
@@ -16,6 +15,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "app/diskwatch.h"
 #include "app/mdiclient.h"
 #include "app/menuscript.h"
 #include "app/statusbar.h"

@@ -101,11 +101,9 @@ TProjectWindow* ModifiedProject() {
 
 void SaveDiagramCopy() {
   TDgmWindow* view = GetDgmView();
-  if (!view || !GetTimingDocument() || !TimingDocIsDirty()) {
-    ::unlink(InRecovery(kDiagramCopy).c_str());
-    ::unlink(InRecovery(kDiagramInfo).c_str());
-    return;
-  }
+  // Nothing new to keep: a copy still there (its offer not yet answered)
+  // stays for the next start.
+  if (!view || !GetTimingDocument() || !TimingDocIsDirty()) return;
   std::ostringstream text;
   SaveDiagramToStream(text, kFileTiming, true);
   const TDiskFileState& disk = ActiveDiskFile();
@@ -122,11 +120,7 @@ void SaveDiagramCopy() {
 
 void SaveProjectCopy() {
   TProjectWindow* w = ModifiedProject();
-  if (!w) {
-    ::unlink(InRecovery(kProjectCopy).c_str());
-    ::unlink(InRecovery(kProjectInfo).c_str());
-    return;
-  }
+  if (!w) return;
   const std::string text = TProjectList(w->GetProject()).ProjectText();
   const std::string name = w->GetProject()->GetProjectFileName()->Canonical();
   if (WriteWhole(InRecovery(kProjectCopy), text)) WriteWhole(InRecovery(kProjectInfo), name + "\n");
@@ -190,7 +184,9 @@ bool RestoreProject() {
 
 }  // namespace
 
-std::string RecoveredProjectName(const std::string& original) {
+std::string RecoveredProjectName(const std::string& named) {
+  // An untitled project comes back in the scratch folder.
+  const std::string original = named.empty() ? kv::JoinPath(kv::ScratchDir(), "untitled.hpj") : named;
   const std::size_t slash = original.rfind('/');
   const std::size_t dot = original.rfind('.');
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
@@ -254,7 +250,7 @@ bool OfferRecoveredWork() {
   const bool diagram = ::access(InRecovery(kDiagramInfo).c_str(), F_OK) == 0;
   const bool project = ::access(InRecovery(kProjectInfo).c_str(), F_OK) == 0;
   if (!diagram && !project) return false;
-  std::string text = "The program was ended by the end of the session or a signal, with unsaved work:\n";
+  std::string text = "The program was ended (logout, shutdown or a signal) with unsaved work:\n";
   if (diagram) {
     const std::vector<std::string> info = Lines(ReadWhole(InRecovery(kDiagramInfo)));
     text += "\n  the diagram " + (info.empty() ? std::string("(untitled)") : info[0]);
@@ -262,8 +258,9 @@ bool OfferRecoveredWork() {
   std::string projectName;
   if (project) {
     const std::vector<std::string> info = Lines(ReadWhole(InRecovery(kProjectInfo)));
-    projectName = info.empty() ? "" : RecoveredProjectName(info[0]);
-    text += "\n  the project " + (info.empty() ? std::string() : info[0]) +
+    const std::string original = info.empty() ? std::string() : info[0];
+    projectName = RecoveredProjectName(original);
+    text += "\n  the project " + (original.empty() ? std::string("(untitled)") : original) +
             (projectName.empty() ? "" : " (restored as " + projectName + ")");
   }
   text += "\n\nThe copies are kept in " + RecoveryDir() +
@@ -273,8 +270,17 @@ bool OfferRecoveredWork() {
     RemoveRecoveredWork();
     return false;
   }
+  // What came back is in the program (or in its new project file) now;
+  // from here on the session's end or a close keeps it as any other work.
   const bool restored = diagram && RestoreDiagram();
-  if (project) RestoreProject();
+  if (restored) {
+    ::unlink(InRecovery(kDiagramCopy).c_str());
+    ::unlink(InRecovery(kDiagramInfo).c_str());
+  }
+  if (project && RestoreProject()) {
+    ::unlink(InRecovery(kProjectCopy).c_str());
+    ::unlink(InRecovery(kProjectInfo).c_str());
+  }
   return restored;
 }
 

@@ -27,5 +27,6 @@ void RemoveRecoveredWork();
 // The folder of the copies (inside the scratch folder).
 std::string RecoveryDir();
 // The new name a restored project takes beside its file: <stem>.recovered.hpj
-// (numbered when taken); empty when none is free.
+// (numbered when taken), in the scratch folder for an untitled one; empty
+// when none is free.
 std::string RecoveredProjectName(const std::string& original);

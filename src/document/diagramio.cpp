@@ -106,10 +106,10 @@ bool ReadFileUpToLine(const char* path, int line) {
 }
 
 // A native diagram file that stops early (a truncated record, a line the
-// reader cannot take) has been reported record by record; what was read
-// before stays, as it would in a merge, unless the reader refused the file
-// as a whole.  Markup and non-diagram files are
-// read whole or not at all.
+// reader cannot take, a record it refuses) has been reported record by
+// record; what was read before stays, as it would in a merge.  Markup and
+// non-diagram files are read whole or not at all.  stopLine is the line
+// the read stopped at.
 TReadResult ReadDiagramFileAs(const char* path, int& stopLine) {
   if (!GetTimingDocument() || !path) return TReadResult::kNothing;
   TFileParseImp reader;

@@ -113,36 +113,48 @@ TReplaceAnswer AskBeforeReplacingDiagramFile(const std::string& path) {
 }
 
 std::string DescribeUnreadPart(const std::string& path, int line) {
+  // One pass: a diagram that stopped early may be a large file.
   std::ifstream in(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) lines.push_back(std::move(l));
-  const std::size_t total = lines.size();
-  std::size_t from = line > 0 ? static_cast<std::size_t>(line - 1) : 0;
-  if (from >= total) return "the end of the file (from line " + std::to_string(line) + " on)";
-  std::string text = total - from == 1 ? "line " + std::to_string(from + 1)
-                                       : "lines " + std::to_string(from + 1) + " to " + std::to_string(total);
-  // The record the read stopped in begins after the "!" before it.
-  std::size_t start = from;
-  while (start > 0 && DiskFileFirstWords(lines[start - 1], 1) != std::vector<std::string>{"!"}) --start;
+  const std::size_t from = line > 0 ? static_cast<std::size_t>(line) : 1;
   std::vector<std::string> rows;
   std::size_t others = 0;
+  std::size_t total = 0;
+  // The first line of the record the read stopped in (it began after the
+  // last "!" before the stop), and whether the next line begins a record.
+  std::vector<std::string> stoppedIn;
   bool atStart = true;
-  for (std::size_t i = start; i < total; ++i) {
-    std::vector<std::string> w = DiskFileFirstWords(lines[i], 3);
-    if (w.empty()) continue;
-    if (w[0] == "!") {
-      atStart = true;
-      continue;
-    }
-    if (!atStart) continue;
-    atStart = false;
+  auto take = [&](std::vector<std::string> w) {
     if (w[0] == "HIDDEN" && w.size() > 1) w.erase(w.begin());
     const bool row = w[0] == "SIGNAL" || w[0] == "CLOCK" || w[0] == "BUS" || w[0] == "Bus";
     if (row && w.size() > 1)
       rows.push_back(w[1]);
     else
       ++others;
+  };
+  for (std::string l; std::getline(in, l);) {
+    ++total;
+    std::vector<std::string> w = DiskFileFirstWords(l, 3);
+    if (w.empty()) continue;
+    if (w[0] == "!") {
+      atStart = true;
+      if (total < from) stoppedIn.clear();
+      continue;
+    }
+    if (total < from) {
+      if (atStart) stoppedIn = w;
+      atStart = false;
+      continue;
+    }
+    if (!stoppedIn.empty()) {
+      take(stoppedIn);
+      stoppedIn.clear();
+    }
+    if (atStart) take(w);
+    atStart = false;
   }
+  if (from > total) return "the end of the file (from line " + std::to_string(from) + " on)";
+  std::string text = total == from ? "line " + std::to_string(from)
+                                   : "lines " + std::to_string(from) + " to " + std::to_string(total);
   if (!rows.empty()) {
     text += ", with the row" + std::string(rows.size() == 1 ? " " : "s ");
     const std::size_t named = rows.size() > 12 ? 10 : rows.size();

@@ -107,6 +107,15 @@ TEST_F(OnDiskE2E, SavingAPartlyReadFileAsksAndOffersSaveAs) {
     run.reset();
     boxes.Clear();
   }
+  // Export As onto the file itself is a save over it too.
+  const std::string mine = home.File("long.tim");
+  kvtest::WriteFile(mine, original);
+  Start(mine);
+  boxes.Clear();
+  dialogs.AnswerFile(mine);
+  run->Trigger(208);  // Export As; the question's default leads to another name, cancelled
+  EXPECT_NE(Box("was read only in part"), nullptr) << Shown();
+  EXPECT_EQ(kvtest::ReadFile(mine), original);
 }
 
 TEST_F(OnDiskE2E, SavingOverAFileChangedOnDiskAsks) {

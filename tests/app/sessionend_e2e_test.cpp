@@ -75,6 +75,7 @@ TEST_F(SessionEndE2E, ASignalKeepsTheWorkAndTheNextStartOffersIt) {
     EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 0);
     EXPECT_TRUE(TimingDocIsDirty());
     EXPECT_EQ(GetDgmView()->GetTimFile(), mine);
+    EXPECT_FALSE(fs::exists(Copy())) << "restored, the work is the program's again";
     boxes.Clear();
     run->Trigger(CM_WINDOWSAVE);
     EXPECT_EQ(boxes.Shown().size(), 0u) << boxes.Shown()[0].text;

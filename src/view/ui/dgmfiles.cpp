@@ -19,6 +19,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <strings.h>
 #include <sys/stat.h>
@@ -498,6 +500,25 @@ void TDgmWindow::CmFileMerge(bool compare) {
 
 // --- Save, Save As, Export As ------------------------------------------------------------------------------
 
+namespace {
+
+// Before a write over the diagram's own file: nothing when it may go on,
+// else what the save returns (false for Cancel, the result of choosing
+// another name for No).
+std::optional<bool> AskBeforeWritingOver(const std::string& path, const std::function<bool()>& chooseAnother) {
+  switch (AskBeforeReplacingDiagramFile(path)) {
+    case TReplaceAnswer::kWrite:
+      return std::nullopt;
+    case TReplaceAnswer::kSaveAs:
+      return chooseAnother();
+    case TReplaceAnswer::kCancel:
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TDgmWindow::SaveFile() {
   TWaitCursor wait;
   CalculateAllEventNumbers();
@@ -509,14 +530,7 @@ bool TDgmWindow::SaveFile() {
   const bool markup = ext == "tdml" || ext == "tdm";
   if (markup && !ConfirmMarkupSave()) return false;
   wait.Restore();
-  switch (AskBeforeReplacingDiagramFile(TimFile)) {
-    case TReplaceAnswer::kWrite:
-      break;
-    case TReplaceAnswer::kSaveAs:
-      return CmFileSaveAs();
-    case TReplaceAnswer::kCancel:
-      return false;
-  }
+  if (const std::optional<bool> done = AskBeforeWritingOver(TimFile, [this] { return CmFileSaveAs(); })) return *done;
   const bool ok = WriteDiagramFile(TimFile.c_str(), markup);
   if (ok) RememberDiskFile(TimFile);
   if (ok) SaveImageFileIfNecessary();
@@ -539,22 +553,18 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
   if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
+  // Saving or exporting as the file it came from is a save over it.
+  const bool overOwnFile = IsNativeScript(script, true) && ActiveDiskFile().Names(chosen);
+  if (overOwnFile)
+    if (const std::optional<bool> done = AskBeforeWritingOver(chosen, [&] { return SaveAsType(filterIndex); }))
+      return *done;
   // Export As writes a copy, in the diagram's own formats too: the diagram
   // keeps its file and its unsaved edits, so that the next save writes
   // where it was read and closing still asks.
   if (filterIndex != -1 && IsNativeScript(script, true)) {
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
+    if (overOwnFile) RememberDiskFile(chosen);
   } else if (IsNativeScript(script, true)) {
-    // Saving as the file it came from is a save over it.
-    if (ActiveDiskFile().Names(chosen))
-      switch (AskBeforeReplacingDiagramFile(chosen)) {
-        case TReplaceAnswer::kWrite:
-          break;
-        case TReplaceAnswer::kSaveAs:
-          return SaveAsType(filterIndex);
-        case TReplaceAnswer::kCancel:
-          return false;
-      }
     if (!GetDiagramFilters().IndexedFileConvWrite(chosen.c_str(), static_cast<unsigned long>(index))) return false;
     RememberDiskFile(chosen);
     SetFileName(chosen);
@@ -586,6 +596,8 @@ bool TDgmWindow::ConvertFile(int filterIndex) {
   const std::string name = ConvertedFileName(filterIndex);
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
+  if (IsNativeScript(script, true) && ActiveDiskFile().Names(name))
+    if (const std::optional<bool> done = AskBeforeWritingOver(name, [this] { return CmFileSaveAs(); })) return *done;
   if (!GetDiagramFilters().IndexedFileConvWrite(name.c_str(), static_cast<unsigned long>(index))) return false;
   if (IsNativeScript(script, false)) {
     RememberDiskFile(name);
