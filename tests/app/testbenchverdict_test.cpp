@@ -4,6 +4,7 @@
 // design does not follow) with a non-zero exit status and one message that
 // names the row and the time with its unit, under Icarus Verilog and GHDL.
 #include <QProcess>
+#include <QPushButton>
 #include <filesystem>
 #include <regex>
 #include <iostream>
