@@ -251,6 +251,9 @@ class TMyPrinter : public TBasePrinter {
   // drawing puts beyond them (texts below the last row, labels right of the
   // last time, the border's width), as MeasureInk sees it.
   TRect MeasurePicture(const TPrintLayout& layout);
+  // How far below the last row MeasurePicture looks for ink (logical units):
+  // far enough for the lowest text or marker label.
+  int ReachBelowRows(const TPrintLayout& layout) const;
   // The mapping of a print (ScaleDC) on any device of dpiX by dpiY.
   void ScaleDevice(TGD& gd, int dpiX, int dpiY) const;
   // Logical units of that mapping to device pixels and back.

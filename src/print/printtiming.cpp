@@ -506,6 +506,25 @@ void TMyPrinter::DrawTile(TGD& gd, const TPrintLayout& layout, std::size_t v, st
   DrawWnd->PrintOverhangRight = DrawWnd->PrintOverhangBottom = 0;
 }
 
+int TMyPrinter::ReachBelowRows(const TPrintLayout& layout) const {
+  const int unit = std::max(1, DrawWnd->RowUnit());
+  // A text or marker label is placed in row slots from the top of the rows
+  // (one fixed to a time) or of its own row (one attached to an edge, whose
+  // row lies within the rows): the lowest of them, with room for its
+  // letters, is how far the drawing may reach below the last row.
+  const int timeLines = Settings && Settings->PrintTimeLine ? TimeLineHeight() * int(layout.bands.size()) : 0;
+  const double rows = double(std::max(0, layout.height - timeLines)) / unit;
+  double lowest = 0;
+  if (TAttachableList* a = gActiveDiagram().attachables)
+    for (TAttachableIterator at(*a); at.NotAtTail(); at.PostInc())
+      if (TAttachable* obj = at.Current(); obj && !obj->Hidden)
+        lowest = std::max(lowest, obj->YOffset + (obj->Attachment == AttachedToTime ? 0.0 : rows));
+  constexpr double kTextSlots = 4;  // a tall rich text's lines below its slot
+  constexpr int kMostPixels = 32768;
+  const double below = std::min<double>(kMostPixels, (lowest - rows + kTextSlots) * unit);
+  return std::max(24 * unit, static_cast<int>(below));
+}
+
 TRect TMyPrinter::MeasurePicture(const TPrintLayout& layout) {
   TRect extent(0, 0, PrintableRect.left + layout.width, PrintableRect.top + layout.height);
   auto& host = gPrinterHost();
@@ -518,7 +537,7 @@ TRect TMyPrinter::MeasurePicture(const TPrintLayout& layout) {
   // How far beyond the rows and times the picture is looked at: texts and
   // labels further out than this are not taken into the picture.
   const int reachRight = 8 * LabelPaneWidth();
-  const int reachBottom = 24 * std::max(1, DrawWnd->RowUnit());
+  const int reachBottom = ReachBelowRows(layout);
   int bandTop = 0;
   for (std::size_t v = 0; v < layout.bands.size(); ++v) {
     const bool lastBand = v + 1 == layout.bands.size();
