@@ -21,6 +21,9 @@ it prints the medians, the largest resident memory of each and their
 ratios; the two signatures must agree.
 
     bench/engine_netlist.py --simulate --cells 8000 --cycles 2000
+
+With --dump the bench also dumps every net ($dumpvars(0, top)) and prints
+the size, the identifier codes and the value changes of both dumps.
 """
 import argparse
 import os
@@ -188,10 +191,29 @@ def timed(argv, cwd):
     return time.perf_counter() - start, r.returncode
 
 
+def dump_shape(path):
+    """Bytes, distinct identifier codes and value lines of a VCD file."""
+    codes, changes, definitions = set(), 0, True
+    with open(path, "r", encoding="latin-1") as f:
+        for line in f:
+            if definitions:
+                if line.startswith("$var"):
+                    codes.add(line.split()[3])
+                elif line.startswith("$enddefinitions"):
+                    definitions = False
+            elif line[:1] not in ("#", "$", "\n", ""):
+                changes += 1
+    return os.path.getsize(path), len(codes), changes
+
+
 def simulate(args):
     drelcmd = required_programs(args, ["iverilog", "vvp"])
     flops = args.flops or max(1, args.cells // 5)
     text = gate_netlist(args.cells, flops, args.inputs, min(args.outputs, 32), args.cycles, args.seed)
+    if args.dump:
+        # Every net of the netlist is dumped; each program writes its own file.
+        text = text.replace("    clk = 0; lfsr", '    $dumpfile("netlist.vcd"); $dumpvars(0, top);\n    clk = 0; lfsr')
+    dumps = {}
     with tempfile.TemporaryDirectory() as tmp:
         src = written(text, args.keep, tmp)
         vvp_file = os.path.join(tmp, "netlist.vvp")
@@ -200,9 +222,14 @@ def simulate(args):
             sys.exit("iverilog could not compile the netlist")
         icompile = time.perf_counter() - t0
         ours, theirs = [], []
+        vcd = os.path.join(tmp, "netlist.vcd")
         for _ in range(args.runs):
             ours.append(run([drelcmd, "-l", "nolog", src], tmp))
+            if args.dump:
+                dumps["drelcmd"] = dump_shape(vcd)
             theirs.append(run(["vvp", "-n", vvp_file], tmp))
+            if args.dump:
+                dumps["vvp"] = dump_shape(vcd)
     so, st = signature(ours[0][3]), signature(theirs[0][3])
     to, tt = statistics.median(r[0] for r in ours), statistics.median(r[0] for r in theirs)
     mo, mt = max(r[1] for r in ours), max(r[1] for r in theirs)
@@ -213,6 +240,10 @@ def simulate(args):
     print(f"drelcmd (compile and run) {to:.3f} s (cpu {co:.3f} s), {mo:.1f} MB")
     print(f"vvp (run; iverilog compiled in {icompile:.3f} s) {tt:.3f} s (cpu {ct:.3f} s), {mt:.1f} MB")
     print(f"time ratio drelcmd/vvp {to / tt:.2f} (cpu {co / ct:.2f}), memory ratio {mo / mt:.2f}")
+    for name, (size, codes, changes) in dumps.items():
+        print(f"{name} dump: {size / 1e6:.2f} MB, {codes} identifier codes, {changes} value changes")
+    if len(dumps) == 2:
+        print(f"dump size ratio drelcmd/vvp {dumps['drelcmd'][0] / dumps['vvp'][0]:.2f}")
     return 0 if so and so == st else 1
 
 
@@ -230,6 +261,7 @@ def main():
     p.add_argument("--outputs", type=int, default=32)
     p.add_argument("--cycles", type=int, default=2000)
     p.add_argument("--seed", type=int, default=1)
+    p.add_argument("--dump", action="store_true", help="with --simulate: dump every net and compare the two dumps")
     args = p.parse_args()
     if args.simulate:
         return simulate(args)

@@ -19,6 +19,7 @@
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/procassign.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/store.h"
@@ -133,6 +134,8 @@ struct run_record {
 std::vector<run_record> gSwitchRuns;
 // The switches whose control was x or z when they last passed.
 std::unordered_set<tree_node*> gPassedMaybe;
+// The switches whose last pass saw a forced net on either side.
+std::unordered_set<tree_node*> gPassedForced;
 // When the delayed control changes of switches are due.
 std::unordered_map<tree_node*, Time64> gSwitchDue;
 
@@ -152,6 +155,7 @@ void free_gate_delay_caches() {
   gOutputBits.clear();
   gSwitchRuns.clear();
   gPassedMaybe.clear();
+  gPassedForced.clear();
   gSwitchDue.clear();
 }
 
@@ -464,7 +468,12 @@ void pass_side(tree_node* g, tree_node* out, const switch_run& to, const switch_
                bool on) {
   if (to.width == 1 && from.width == 1) {
     int value = Z;
-    if (on && is_strength_net(from.net)) {
+    std::vector<uint8_t> held;
+    if (on && (g->flags & kJoiningSwitch) && forced_net_bits(from.net, &held) && held[size_t(from.off)]) {
+      // A port's net joined to its connection is one net with it: a force
+      // of either is all the other gets.
+      value = group_bit(static_cast<const group*>(DECL_STORAGE(from.net))[from.off / 32], int(from.off % 32));
+    } else if (on && is_strength_net(from.net)) {
       value = passed_bit(from.net, from.off, own_source);
     } else if (on) {
       resolve_without(from.net, own_source);
@@ -519,15 +528,25 @@ void propagate_bigate_output(tree_node* g) {
   if (!switch_input_run(first, &a) || !switch_input_run(second, &b)) return;
   pass_side(g, on_second, b, a, switch_output_source(on_first), on);
   pass_side(g, on_first, a, b, switch_output_source(on_second), on);
+  auto resolve_again = [g] {
+    for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
+      tree_node* source = switch_output_source(t);
+      if (source && (source->flags & TF_NET_SOURCE)) notify(source, X, 1, g);
+    }
+  };
+  // A switch that begins to pass a forced net's value passes it as
+  // strongly as the force drives it, and after the release at the
+  // strength of the drivers again: the same value at another strength, so
+  // its nets resolve again.
+  std::vector<uint8_t> held;
+  const bool forced = on && (forced_net_bits(a.net, &held) || forced_net_bits(b.net, &held));
+  if (forced ? gPassedForced.insert(g).second : !gPassedForced.empty() && gPassedForced.erase(g)) resolve_again();
   // A switch that goes to or from passing what it may or may not pass
   // drives the same values at other strengths: its nets resolve again.
   const bool maybe = conduction(g) == kConductsMaybe;
   if (!maybe && (gPassedMaybe.empty() || !gPassedMaybe.erase(g))) return;
   if (maybe && !gPassedMaybe.insert(g).second) return;
-  for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {
-    tree_node* source = switch_output_source(t);
-    if (source && (source->flags & TF_NET_SOURCE)) notify(source, X, 1, g);
-  }
+  resolve_again();
 }
 
 void gate_check_delay(tree_node* g, int max_delays) {

@@ -235,6 +235,15 @@ strength_t switched(const switch_path& p, uint32_t i, int bit, int depth) {
   // A switch whose control is x or z passes what it passes or nothing.
   auto or_nothing = [maybe](strength_t s) { return maybe ? range(std::min(lo_of(s), kHiZPos), std::max(hi_of(s), kHiZPos)) : s; };
   strength_t in = driven(bit, drive_spec{});
+  // The switch that joins a port's net to its connection makes them one
+  // net: a force of the net passed from is all that passes.
+  if (passes && p.bidirectional && (p.bidirectional->flags & kJoiningSwitch)) {
+    std::vector<uint8_t> held;
+    const auto* now = static_cast<const group*>(DECL_STORAGE(from));
+    const long at = p.from.off + k;
+    if (now && forced_net_bits(from, &held) && held[size_t(at)])
+      return driven(group_bit(now[at / 32], int(at % 32)), drive_spec{});
+  }
   if (passes) {
     const resolving_bit asked{from, p.from.off + k, p.leave_out};
     if (std::find(gResolving.begin(), gResolving.end(), asked) != gResolving.end()) return kHiZ;

@@ -172,6 +172,32 @@ TEST_F(ProjectStory, BuildShowsTheDesignTreeAndRunWritesTheLog) {
   apptest::SavePicture(run.Frame(), "e2e_project_run.png");
 }
 
+// A back annotation whose entries match nothing in the design says so in
+// the log, with the SDF file's line, the cell and the path, and the run's
+// summary counts them: it does not end in "0 Errors, 0 Warnings".
+TEST_F(ProjectStory, AnSdfEntryThatMatchesNothingIsWarnedInTheLog) {
+  kvtest::WriteFile(dir.File("cell.v"),
+                    "`timescale 1ns/1ns\n"
+                    "module cell(y, a); output y; input a; buf (y, a); specify (a => y) = 1; endspecify endmodule\n"
+                    "module top; reg a; wire y; cell u1(y, a);\n"
+                    "  initial begin $sdf_annotate(\"cell.sdf\", top); a = 0; #5 a = 1; #5 $finish; end\n"
+                    "endmodule\n");
+  kvtest::WriteFile(dir.File("cell.sdf"),
+                    "(DELAYFILE (SDFVERSION \"2.1\") (TIMESCALE 1 ns)\n"
+                    "(CELL (CELLTYPE \"cell\") (INSTANCE u1)\n"
+                    "  (DELAY (ABSOLUTE (IOPATH b y (2))))))\n");
+  TProgramRun run;
+  NewProjectWith(run, {"cell.v"});
+  ASSERT_TRUE(RunToEnd(run)) << LogTabText();
+  const std::string shown = LogTabText();
+  // The project's generated top module holds the design's.
+  EXPECT_NE(shown.find("SDF WARNING: cell.sdf L3, IOPATH b y of cell 'cell' matches nothing in the design "
+                       "(instance 'velmor_top.top.u1' has none): not annotated"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find("0 Errors, 1 Warning\n"), std::string::npos) << shown;
+}
+
 void DoubleClickRow(TSftTree* tree, int row);
 
 TEST_F(ProjectStory, ACompileErrorIsListedAndLeadsToItsLine) {
