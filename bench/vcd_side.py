@@ -2,12 +2,13 @@
 """VCD import side by side with GTKWave's vcd2fst on the same dumps.
 
   vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--baseline PATH]
-              [--only few|many]
+              [--only few|hundreds|many]
 
 Two designs of our own are simulated once with Icarus Verilog (iverilog,
 vvp) into DIR (kept, so later runs reuse the dumps):
 
   few   a clock and a handful of counters over many cycles (~100 MB)
+  hundreds  a clock and 320 registers of 1 to 32 bits (~100 MB)
   many  10 000 eight-bit registers, all changing every cycle (~100 MB)
 
 Then each dump is imported by bench_io_vcd --import (a release build) and
@@ -54,6 +55,22 @@ endmodule
 """ % (vcd, cycles)
 
 
+def hundreds_design(vcd, variables, cycles):
+    # Widths as a design's mix: single bits (enables, flags), nibbles,
+    # bytes, halfwords and words; a bit toggles every cycle, the others
+    # count in steps of their own.
+    widths = [(1, 4, 8, 16, 32)[i % 5] for i in range(variables)]
+    lines = ["`timescale 1ns/1ps", "module tb;", "  reg clk;"]
+    lines += ["  reg [%d:0] r%d;" % (w - 1, i) if w > 1 else "  reg r%d;" % i for i, w in enumerate(widths)]
+    lines += ["  integer k;", "  initial begin", '    $dumpfile("%s");' % vcd, "    $dumpvars(0, tb);",
+              "    clk = 0;"]
+    lines += ["    r%d = %d;" % (i, i % (1 << min(w, 8))) for i, w in enumerate(widths)]
+    lines += ["    for (k = 0; k < %d; k = k + 1) begin" % cycles, "      #5 clk = 1;"]
+    lines += ["      r%d = r%d %s;" % (i, i, "^ 1" if w == 1 else "+ %d" % (1 + i % 13)) for i, w in enumerate(widths)]
+    lines += ["      #5 clk = 0;", "    end", "  end", "endmodule", ""]
+    return "\n".join(lines)
+
+
 def many_design(vcd, variables, cycles):
     lines = ["`timescale 1ns/1ps", "module tb;", "  reg clk;"]
     lines += ["  reg [7:0] v%d;" % i for i in range(variables)]
@@ -97,12 +114,14 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--importer", default=os.path.join(HERE, "..", "build", "release", "bin", "bench_io_vcd"))
     ap.add_argument("--baseline")
-    ap.add_argument("--only", choices=["few", "many"])
+    ap.add_argument("--only", choices=["few", "hundreds", "many"])
     a = ap.parse_args()
     os.makedirs(a.work, exist_ok=True)
     dumps = []
     if a.only in (None, "few"):
         dumps.append(make_dump(a.work, "few", lambda vcd: few_design(vcd, 520000)))
+    if a.only in (None, "hundreds"):
+        dumps.append(make_dump(a.work, "hundreds", lambda vcd: hundreds_design(vcd, 320, 24000)))
     if a.only in (None, "many"):
         dumps.append(make_dump(a.work, "many", lambda vcd: many_design(vcd, 10000, 800)))
     print("load average before: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))

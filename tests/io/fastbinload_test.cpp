@@ -187,6 +187,27 @@ TEST_P(FastBinImportFrom, FastBinPromptsAndErrors) {
 }
 
 // The dialog's Load and then OK pass the same list twice: a label loaded by
+// A load stopped from its progress leaves no row and no event, and gives
+// the labels back: loaded again, they are whole.
+TEST_F(FastBinLoad, ALoadStoppedFromItsProgressLeavesNoRowAndLoadsWholeLater) {
+  iotest::TStopAtProgress host;
+  loader->FileName = kvtest::DataFile("io/fastbin_two_sets.bin").c_str();
+  TSignal* addr = Label(0, 0, "ADDR_BUS");
+  TSignal* data = Label(1, 3, "DATA");
+  Load();
+  EXPECT_GT(host.shown, 0);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_FALSE(loader->WasLoaded(addr));
+  EXPECT_EQ(addr->Events.GetNumberOfEvents(), 0);
+  EXPECT_EQ(host.status, "The import of " + kvtest::DataFile("io/fastbin_two_sets.bin") +
+                             " was stopped; the diagram is as it was before.");
+  host.stop = false;
+  Load();
+  EXPECT_EQ(RowNames(), "ADDR_BUS,DATA");
+  EXPECT_EQ(Wave(addr), "X@1300 V:a@1310 V:ff@1320");
+  EXPECT_EQ(Wave(data), "X@0 V:1@15 V:2@40 V:3@90 V:ffffffff@1320");
+}
+
 // the first pass keeps its waveform.
 TEST_F(FastBinLoad, ALabelLoadedBeforeIsNotLoadedAgain) {
   TSignal* data = Label(1, 3, "DATA");

@@ -9,6 +9,7 @@
 #include "core/active.h"
 #include "document/diagrammanager.h"
 #include "document/session.h"
+#include "io/import/importhost.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -63,6 +64,22 @@ class ImportFixture : public ::testing::Test {
   TActiveDiagram saved;
   std::unique_ptr<TOptions> options;
   std::unique_ptr<TDocumentSession> session;
+};
+
+// An import host whose user asks to stop (while stop) as soon as the
+// import has shown its progress once; installed for its lifetime.
+struct TStopAtProgress : IImportHost {
+  TStopAtProgress() : previous(SetImportHost(this)) {}
+  ~TStopAtProgress() override { SetImportHost(previous); }
+  TStopAtProgress(const TStopAtProgress&) = delete;
+  TStopAtProgress& operator=(const TStopAtProgress&) = delete;
+  void ShowReadProgress(const char*, long, int) override { ++shown; }
+  bool StopRequested() override { return stop && shown > 0; }
+  void ShowStatusText(const char* text) override { status = text; }
+  int shown = 0;
+  bool stop = true;
+  std::string status;
+  IImportHost* previous;
 };
 
 }  // namespace iotest

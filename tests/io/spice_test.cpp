@@ -133,6 +133,26 @@ TEST_P(SpiceImportFrom, WrappedValuesThresholdsAndASecondLoad) {
 INSTANTIATE_TEST_SUITE_P(FileOrMemory, SpiceImportFrom, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Memory" : "File"; });
 
+// A load stopped from its progress leaves no row and no event; the same
+// nodes load whole later.
+TEST_F(SpiceImport, ALoadStoppedFromItsProgressLeavesNoRowAndLoadsWholeLater) {
+  TSpiceSignalLoader* loader = Import("csdf_wrapped.csd");
+  ASSERT_NE(loader, nullptr);
+  TSignal* v2 = Node(*loader, "V(2)");
+  loader->ChosenSignals.addAtTail(v2);
+  iotest::TStopAtProgress host;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_GT(host.shown, 0);
+  EXPECT_EQ(RowNames(), "");
+  EXPECT_EQ(v2->Events.GetNumberOfEvents(), 0);
+  EXPECT_EQ(host.status, "The import of " + Csdf("csdf_wrapped.csd") + " was stopped; the diagram is as it was before.");
+  EXPECT_TRUE(boxes.Shown().empty());
+  host.stop = false;
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "V(2)");
+  EXPECT_EQ(Wave(v2), "V:5.0000e+00@0 V:5.0000e+00@1000 V:4.0000e+00@2000 V:5.0000e+00@3000");
+}
+
 TEST_F(SpiceImport, TheImportRangeBoundsEventsAndThresholds) {
   GetOptionsHost().SetImportStartTime(1000);
   GetOptionsHost().SetImportEndTime(2500);

@@ -368,15 +368,7 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
 // further line, is refused without an error box, and leaves the diagram as
 // it was; the next import is not stopped.
 TEST_F(TextImport, AnImportStoppedFromItsProgressLeavesTheDiagramAsItWas) {
-  struct TStopAtProgress : IImportHost {
-    int shown = 0;
-    bool stop = true;
-    std::string status;
-    void ShowReadProgress(const char*, long, int) override { ++shown; }
-    bool StopRequested() override { return stop && shown > 0; }
-    void ShowStatusText(const char* text) override { status = text; }
-  } host;
-  IImportHost* previous = SetImportHost(&host);
+  iotest::TStopAtProgress host;
   std::string table = "INPUTS A B;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n";
   for (int i = 0; i < 3000; ++i) table += std::to_string(i * 10) + ".0> " + std::to_string(i % 2) + " 1 = 0\n";
   table += ";\n";
@@ -410,7 +402,6 @@ TEST_F(TextImport, AnImportStoppedFromItsProgressLeavesTheDiagramAsItWas) {
     EXPECT_TRUE(Import(c.text, c.importer, c.name));
     EXPECT_NE(RowNames(), "mine");
   }
-  SetImportHost(previous);
 }
 
 // A sheet saved as comma-separated values (with the blanks and quote marks

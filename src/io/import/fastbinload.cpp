@@ -7,6 +7,7 @@
 #include "core/active.h"
 #include "io/import/fastbinmodel.h"
 #include "io/import/fastbinread.h"
+#include "io/import/importcore.h"
 #include "io/import/importhost.h"
 #include "io/import/signalloader.h"
 #include "model/signals/rowkind.h"
@@ -57,6 +58,7 @@ std::string FastBinValueText(int d, int e, int64_t k) {
 
 void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
   if (!gReader || !DG) return;
+  BeginImportProgress();
   // Every data set is moved by its offset above the smallest one.
   int64_t smallest = std::numeric_limits<int64_t>::max();
   for (int d = 0; d < DG->GetNumberOfDataSets(); ++d) {
@@ -120,10 +122,17 @@ void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
     TSignal* signal;
     char state;
     char last;  // the first character of the last value text, 0 for none
+    // What it was before it was loaded: the label its MSB and LSB named,
+    // its waiting state.
+    int set, label;
+    char pending;
+    TMyString pendingText;
   };
   std::vector<TLoaded> loaded;
   std::vector<long double> lastTimes;
-  for (auto* el = signals.head.next; el != &signals.tail; el = el->next) {
+  const char* name = loader.FileName;
+  bool stopped = false;
+  for (auto* el = signals.head.next; el != &signals.tail && !stopped; el = el->next) {
     TSignal* s = el->item;
     // A signal that is a row already was loaded by an earlier Load: its
     // label is in it, and its MSB and LSB no longer name the label.
@@ -134,7 +143,7 @@ void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
     const LabelEntry* entry = EntryAt(d, e);
     if (entry) SetupForRead(d, e);
     loader.AddLoadedRow(s);
-    TLoaded item{s, 'V', 0};
+    TLoaded item{s, 'V', 0, d, e, s->PendingState, s->PendingExState};
     // A label delivers no more samples than both its block and its data
     // set's x-axis hold.
     const int64_t n = entry ? std::min(DataSetSampleCount(d), LabelSampleCount(*entry)) : 0;
@@ -142,6 +151,10 @@ void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
     long double t = 0;
     std::string text;
     for (int64_t k = 0; k < n; ++k) {
+      if (ImportStopAsked(name)) {
+        stopped = true;
+        break;
+      }
       t = static_cast<long double>(x->GetLongDataArray(k)) - earliest + correction(d);
       if (t < 0) t = 0;
       text = FastBinValueText(d, e, k);
@@ -162,6 +175,21 @@ void LoadFastBinSignals(TSignalLoader& loader, DList<TSignal*>& signals) {
     }
     loaded.push_back(item);
   }
+  if (stopped) {
+    // Nothing of a stopped load stays; the loader loads the same labels
+    // whole later.
+    for (auto item = loaded.rbegin(); item != loaded.rend(); ++item) {
+      loader.TakeBackLoadedRow(item->signal);
+      item->signal->PendingState = item->pending;
+      item->signal->PendingExState = item->pendingText;
+      item->signal->SetIntMsb(item->set);
+      item->signal->SetIntLsb(item->label);
+    }
+    TellImportStopped(name);
+    GetImportHost().RowsLoaded();
+    return;
+  }
+  EndImportRead();
 
   // Every loaded signal ends at the latest last sample: the state each
   // holds from its last change runs up to there.

@@ -199,7 +199,7 @@ unsigned gLinesSinceLook = 0;
 std::chrono::steady_clock::time_point gLastProgress;
 }  // namespace
 
-bool ImportStopAsked(TFileParse& reader) {
+bool ImportStopAsked(const char* fileName, long line) {
   if (gStopAsked) return true;
   // The clock is read every few hundred lines, the progress shown ten
   // times a second.
@@ -208,17 +208,30 @@ bool ImportStopAsked(TFileParse& reader) {
   const auto now = std::chrono::steady_clock::now();
   if (now - gLastProgress < std::chrono::milliseconds(100)) return false;
   gLastProgress = now;
-  GetImportHost().ShowReadProgress(reader.fileName, reader.lineCount, RowCount());
+  GetImportHost().ShowReadProgress(fileName, line, RowCount());
   gStopAsked = GetImportHost().StopRequested();
   return gStopAsked;
 }
 
+bool ImportStopAsked(TFileParse& reader) { return ImportStopAsked(reader.fileName, reader.lineCount); }
+
 bool ImportStoppedByUser() { return gStopAsked; }
 
-void BeginImportRead(TFileParse& reader) {
+void BeginImportProgress() {
   gStopAsked = false;
-  gLinesSinceLook = 0;
-  gLastProgress = {};  // the first look shows the progress
+  // The first line or sample looks, and shows the progress: even a short
+  // read can be stopped from its start.
+  gLinesSinceLook = 255;
+  gLastProgress = {};
+}
+
+void TellImportStopped(const char* fileName) {
+  EndImportRead();
+  ShowImportStatus(("The import of " + std::string(fileName) + " was stopped; the diagram is as it was before.").c_str());
+}
+
+void BeginImportRead(TFileParse& reader) {
+  BeginImportProgress();
   if (reader.stream) {
     reader.stream->clear();
     reader.stream->seekg(0);

@@ -111,6 +111,14 @@ void EndImportRead();
 // more lines.
 bool ImportStopAsked(TFileParse& reader);
 bool ImportStoppedByUser();
+// The same for a loading pass that counts no lines of a TFileParse (a
+// binary file's samples): BeginImportProgress in place of BeginImportRead,
+// then ImportStopAsked with the file's name now and then.
+void BeginImportProgress();
+bool ImportStopAsked(const char* fileName, long line = 0);
+// A loading pass the user stopped: the read message goes and the status
+// bar says that the diagram is as it was.
+void TellImportStopped(const char* fileName);
 // A row the import made joins the active diagram at its end (with its name
 // entered and the scroll range grown).
 void AddImportedRow(TSignalObj* row);

@@ -40,9 +40,7 @@ void TSpiceSignalLoader::SetText(const char* name, std::string text) {
 
 void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
   if (!fReader || !list || !fReader->stream) return;
-  fReader->stream->clear();
-  fReader->stream->seekg(0);
-  fReader->streamOffset = 0;
+  BeginImportRead(*fReader);
   fReader->lineCount = 0;
 
   // name -> first node of that name; the names are the loader's own, and
@@ -139,6 +137,19 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
           any = true;
           lastTime = t;
         });
+    if (ImportStoppedByUser()) {
+      // Nothing of a stopped load stays; the loader loads the same nodes
+      // whole later.
+      for (auto w = work.rbegin(); w != work.rend(); ++w) {
+        w->signal->PendingState = '\0';
+        w->signal->PendingExState = "";
+        TakeBackLoadedRow(w->signal);
+      }
+      TellImportStopped(FileName);
+      GetImportHost().RowsLoaded();
+      return;
+    }
+    EndImportRead();
     for (TWork& w : work) {
       TSignal& s = *w.signal;
       s.PendingState = '\0';
@@ -159,6 +170,7 @@ void TSpiceSignalLoader::LoadSelectedSignals(TSigList* list) {
     if (any) GetImportHost().ZoomToData(firstTime, lastTime > firstTime ? lastTime : firstTime + 1.0);
     return;
   }
+  EndImportRead();
   GetImportHost().RowsLoaded();
 }
 

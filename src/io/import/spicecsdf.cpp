@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "io/import/importcore.h"
 #include "reader/fileparse.h"
 #include "reader/fileparseimp.h"
 
@@ -97,7 +98,7 @@ void ScanCsdfSamples(TFileParse& in, const std::vector<int>& nodes, const std::f
   std::vector<int> lines;          // and the line of each
   TCsdfSample sample;
   bool have = in.GetLineNoDup();
-  while (have) {
+  while (have && !ImportStopAsked(in)) {
     if (!Begins(Word(in, 0), "#C")) {
       have = in.GetLineNoDup();
       continue;

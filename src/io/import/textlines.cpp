@@ -83,10 +83,7 @@ bool Fail(TFileParse& in, const std::string& text) {
 
 bool Stopped(TFileParse& in) {
   if (ImportStoppedByUser()) {
-    EndImportRead();
-    ShowImportStatus(("The import of " + std::string(static_cast<const char*>(in.fileName)) +
-                      " was stopped; the diagram is as it was before.")
-                         .c_str());
+    TellImportStopped(in.fileName);
     return true;
   }
   auto* imp = dynamic_cast<TFileParseImp*>(&in);

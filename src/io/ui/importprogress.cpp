@@ -55,8 +55,11 @@ void TImportProgressDlg::Progress(const char* fileName, long line, int rows) {
     if (QWidget* p = parentWidget()) move(p->geometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
     show();
   }
-  if (!fStop)
+  // A binary file has no lines to count.
+  if (!fStop && line > 0)
     fText->setText(QString("Reading %1: line %2, %3 signals").arg(QString::fromUtf8(fileName)).arg(line).arg(rows));
+  else if (!fStop)
+    fText->setText(QString("Reading %1: %2 signals").arg(QString::fromUtf8(fileName)).arg(rows));
   // Painting and this window's input get through; a timer comes again
   // after the import, and nothing else may start in the middle of it.
   qApp->installEventFilter(this);
