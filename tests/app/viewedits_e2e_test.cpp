@@ -1,8 +1,9 @@
 // Small view and dialog matters of the running program, driven through its
 // menus, mouse and keys: a text pasted into the in-place editor, a sample
-// cut and pasted.
+// cut and pasted, where a dialog opens.
 #include <QApplication>
 #include <QClipboard>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <string>
@@ -117,6 +118,46 @@ TEST_F(ViewEditsE2E, APastedSampleIsDrawnAtItsTime) {
   EXPECT_EQ(after.rect.top, before.rect.top);
   EXPECT_EQ(after.parms, before.parms) << "its delayed transitions and triggered sample with it";
   apptest::SavePicture(*GetDgmView()->DrawWnd, "e2e_viewedits_pasted_sample.png");
+}
+
+}  // namespace
+
+namespace {
+
+enum : int { kAddClock = 51 };
+
+// The top-level dialog of that title that is shown.
+QWidget* ShownDialog(const char* title) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == title) return w;
+  return nullptr;
+}
+
+// Clock Properties, opened by Add Clock, comes up on the screen, its title
+// bar included, over the program's frame: the first time, and where the
+// settings keep a position off the screen (the corner a dialog stored
+// before it was ever shown has, or another screen's).
+TEST_F(ViewEditsE2E, ClockPropertiesOpensOnTheScreenBesideTheFrame) {
+  for (const char* kept : {"", "0 0 665 496", "3000 2400 3665 2896"}) {
+    SCOPED_TRACE(*kept ? kept : "no position kept");
+    if (*kept)
+      kvtest::WriteFile(home.File("kelvane.ini"),
+                        std::string("[SelfSizingDialog]\nClock Dialog=0 1 4294967295 4294967295 4294967295 4294967295 ") +
+                            kept + "\n");
+    StartOnExample(true);
+    run->Frame().setGeometry(60, 80, 700, 600);
+    QApplication::processEvents();
+    run->Trigger(kAddClock);
+    QApplication::processEvents();
+    QWidget* dialog = ShownDialog("Clock Properties");
+    ASSERT_NE(dialog, nullptr);
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << "off the screen at " << dialog->frameGeometry().x() << ","
+                                                          << dialog->frameGeometry().y();
+    EXPECT_TRUE(run->Frame().frameGeometry().intersects(dialog->frameGeometry())) << "away from its parent";
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    run.reset();
+  }
 }
 
 }  // namespace

@@ -167,9 +167,10 @@ void TEditCell::insertFromMimeData(const QMimeData* source) {
   textCursor().insertText(pasted.left(room));
   if (pasted.size() <= room) return;
   // A paste that does not fit is not cut behind the user's back.
-  const std::string text = "The pasted text has " + std::to_string(pasted.size()) + " characters; the field holds at most " +
-                           std::to_string(fTextLimit) + ", so only the first " + std::to_string(room) +
-                           " were pasted and the last " + std::to_string(pasted.size() - room) + " left out.";
+  const std::string text = "The pasted text has " + std::to_string(pasted.size()) +
+                           " characters; the field holds at most " + std::to_string(fTextLimit) +
+                           ", so only the first " + std::to_string(room) + " were pasted and the last " +
+                           std::to_string(pasted.size() - room) + " left out.";
   kv::MessageBox(text.c_str(), "Paste", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 

@@ -1,6 +1,8 @@
 #include "app/controls/selfsizing.h"
 
 #include <QCloseEvent>
+#include <QResizeEvent>
+#include <QTimer>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -187,11 +189,24 @@ void TSelfSizingDialog::SetupWindow() {
   // A dialog's size is its own: only the position comes back.
   RestoreSize = false;
   ReadWndSizeFromINI();
+  // A position kept from another screen, or from a dialog stored before it
+  // was ever shown, would put the dialog, or its title bar, off the screen:
+  // once the dialog is up and its layout has given it its size.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible()) kv::KeepOnScreen(*this);
+  });
 }
 
 void TSelfSizingDialog::showEvent(QShowEvent* e) {
   TCancelOnCloseDialog::showEvent(e);
   if (!e->spontaneous()) SetupWindow();
+}
+
+void TSelfSizingDialog::resizeEvent(QResizeEvent* e) {
+  TCancelOnCloseDialog::resizeEvent(e);
+  // A dialog that its layout grows after it came up stays on the screen; a
+  // size the user drags is the user's.
+  if (isVisible() && !e->spontaneous()) kv::KeepOnScreen(*this);
 }
 
 void TSelfSizingDialog::CmOk() {

@@ -110,4 +110,5 @@ class TSelfSizingDialog : public TCancelOnCloseDialog, public TSelfSizingWindow 
 
  protected:
   void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 };

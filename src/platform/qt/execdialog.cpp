@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <utility>
 
+#include "platform/qt/placement.h"
+
 namespace kv {
 namespace {
 TDialogResponder& Responder() {
@@ -144,6 +146,12 @@ TFileDialogResponder SetFileDialogResponder(TFileDialogResponder responder) {
 }
 
 int ExecDialog(QDialog& dialog) {
+  // Every dialog opens on the screen, beside the window it belongs to: where
+  // its own code put it, kept on the screen, or else over its parent.
+  if (dialog.testAttribute(Qt::WA_Moved))
+    KeepOnScreen(dialog);
+  else
+    PlaceBeside(dialog);
   if (!Responder()) return dialog.exec();
   dialog.setResult(QDialog::Rejected);
   dialog.show();

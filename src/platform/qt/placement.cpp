@@ -1,8 +1,12 @@
 #include "platform/qt/placement.h"
 
+#include <QApplication>
 #include <QRect>
+#include <QScreen>
+#include <QStyle>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 
 namespace kv {
 namespace {
@@ -45,6 +49,67 @@ void SetWindowPlacement(QWidget& w, const TWindowPlacement& p) {
   if (w.isMinimized() || w.isMaximized()) w.showNormal();
   w.setGeometry(r);
   w.setProperty(kNormalGeometry, r);
+}
+
+namespace {
+
+// The window a dialog belongs to: its parent's window, else the active one.
+const QWidget* AnchorOf(const QWidget& w, const QWidget* anchor) {
+  if (!anchor) anchor = w.parentWidget();
+  if (!anchor) anchor = QApplication::activeWindow();
+  if (anchor) anchor = anchor->window();
+  return anchor == &w ? nullptr : anchor;
+}
+
+// The room the window manager's frame takes above the window, and at each
+// side: the window's own where it is known, else that of the window it
+// belongs to (a window not yet mapped has no frame yet).
+QMargins FrameMargins(const QWidget& w, const QWidget* anchor) {
+  const auto margins = [](const QWidget& x) {
+    const QRect f = x.frameGeometry(), g = x.geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
+  QMargins m = margins(w);
+  if (m.top() <= 0 && anchor) m = margins(*anchor);
+  if (m.top() <= 0) m.setTop(QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+  return m;
+}
+
+}  // namespace
+
+void KeepOnScreen(QWidget& w, const QWidget* anchor) {
+  if (!w.isWindow()) return;
+  anchor = AnchorOf(w, anchor);
+  QScreen* screen = anchor ? anchor->screen() : w.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect room = screen->availableGeometry();
+  const QMargins m = FrameMargins(w, anchor);
+  QRect g = w.geometry();
+  // The layout may still grow a window that has not been shown yet.
+  g.setSize(g.size().expandedTo(w.minimumSizeHint()));
+  // A window larger than the screen keeps its title bar and left edge on
+  // it, and is moved no further than that.
+  const auto fit = [](int at, int low, int high, int centre) {
+    return high >= low ? std::clamp(at, low, high) : std::max(low, std::min(at, centre));
+  };
+  const int left = fit(g.left(), room.left() + m.left(), room.right() - m.right() - g.width() + 1, room.center().x());
+  const int top = fit(g.top(), room.top() + m.top(), room.bottom() - m.bottom() - g.height() + 1, room.center().y());
+  // move() places the frame, geometry() is the inside of it.
+  const QPoint by(left - w.geometry().left(), top - w.geometry().top());
+  if (!by.isNull()) w.move(w.pos() + by);
+}
+
+void PlaceBeside(QWidget& w, const QWidget* anchor) {
+  if (!w.isWindow()) return;
+  anchor = AnchorOf(w, anchor);
+  if (!w.testAttribute(Qt::WA_Resized)) w.adjustSize();
+  if (anchor) {
+    QRect g = w.geometry();
+    g.moveCenter(anchor->geometry().center());
+    w.setGeometry(g);
+  }
+  KeepOnScreen(w, anchor);
 }
 
 void ShowWindowState(QWidget& w, unsigned showCmd) {

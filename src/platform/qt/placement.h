@@ -34,6 +34,13 @@ void SetWindowPlacement(QWidget& w, const TWindowPlacement& p);
 // hidden state is not applied: a window stored while hidden would otherwise
 // never come back on the screen.
 void ShowWindowState(QWidget& w, unsigned showCmd);
+// Moves a top-level window (a dialog) so that all of it, its title bar
+// included, lies on the screen of the window it belongs to: anchor's, or
+// the active window's when it has none.
+void KeepOnScreen(QWidget& w, const QWidget* anchor = nullptr);
+// Centres a top-level window over the window it belongs to, then keeps it
+// on the screen.
+void PlaceBeside(QWidget& w, const QWidget* anchor = nullptr);
 // Windows whose normal rectangle the placement cannot read from Qt (MDI
 // children) call this on every move and resize while they are normal.
 void RememberNormalGeometry(QWidget& w);
