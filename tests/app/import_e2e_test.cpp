@@ -123,6 +123,22 @@ class ImportE2E : public ::testing::Test {
     QTest::mouseClick(Dlg().Ctl<QPushButton>(1), Qt::LeftButton);
     QApplication::processEvents();
   }
+  // After an import of path stopped by the user: no row and no message box
+  // are left, the status bar says so, the progress window is gone and no
+  // step can be undone; the frame's picture is saved as picture.
+  void ExpectStopped(const std::string& path, const char* picture) {
+    EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 0) << "no row of the stopped load is left";
+    EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
+    auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->MessagePane()->text().toStdString(),
+              "The import of " + path + " was stopped; the diagram is as it was before.");
+    QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
+    apptest::SavePicture(run->Frame(), picture);
+  }
   static std::string Texts(const kv::TScriptedMessageBoxes& b) {
     std::string out;
     for (const auto& m : b.Shown()) out += m.caption + ": " + m.text + "\n";
@@ -341,17 +357,7 @@ TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAs
     ImportAll(big);
     if (!boxes.Shown().empty() && boxes.Shown()[0].text.find("Save changes?") != std::string::npos) boxes.Clear();
     ASSERT_TRUE(answer.seen) << "the progress window came up";
-    EXPECT_EQ(rows(), 0) << "no row of the stopped load is left";
-    EXPECT_TRUE(boxes.Shown().empty());
-    auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->MessagePane()->text().toStdString(),
-              "The import of " + big + " was stopped; the diagram is as it was before.");
-    QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
-    ASSERT_NE(progress, nullptr);
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
-    apptest::SavePicture(run->Frame(), escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
+    ExpectStopped(big, escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
 
     // The stop was for that import only.
     ImportAll(small);
@@ -382,17 +388,7 @@ TEST_F(ImportE2E, EscapeInTheProgressStopsTheLoadOfASpiceFile) {
     ImportAll(csd);
     ASSERT_TRUE(answer.seen) << "the progress window came up";
   }
-  EXPECT_EQ(rows(), 0) << "no row of the stopped load is left";
-  EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
-  auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
-  ASSERT_NE(status, nullptr);
-  EXPECT_EQ(status->MessagePane()->text().toStdString(),
-            "The import of " + csd + " was stopped; the diagram is as it was before.");
-  QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
-  ASSERT_NE(progress, nullptr);
-  EXPECT_FALSE(progress->isVisible());
-  EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
-  apptest::SavePicture(run->Frame(), "spice_load_stopped.png");
+  ExpectStopped(csd, "spice_load_stopped.png");
 
   ImportAll(csd);
   ASSERT_EQ(rows(), 3);
