@@ -123,6 +123,22 @@ class ImportE2E : public ::testing::Test {
     QTest::mouseClick(Dlg().Ctl<QPushButton>(1), Qt::LeftButton);
     QApplication::processEvents();
   }
+  // After an import of path stopped by the user: no row and no message box
+  // are left, the status bar says so, the progress window is gone and no
+  // step can be undone; the frame's picture is saved as picture.
+  void ExpectStopped(const std::string& path, const char* picture) {
+    EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 0) << "no row of the stopped load is left";
+    EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
+    auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->MessagePane()->text().toStdString(),
+              "The import of " + path + " was stopped; the diagram is as it was before.");
+    QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
+    apptest::SavePicture(run->Frame(), picture);
+  }
   static std::string Texts(const kv::TScriptedMessageBoxes& b) {
     std::string out;
     for (const auto& m : b.Shown()) out += m.caption + ": " + m.text + "\n";
@@ -341,22 +357,42 @@ TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAs
     ImportAll(big);
     if (!boxes.Shown().empty() && boxes.Shown()[0].text.find("Save changes?") != std::string::npos) boxes.Clear();
     ASSERT_TRUE(answer.seen) << "the progress window came up";
-    EXPECT_EQ(rows(), 0) << "no row of the stopped load is left";
-    EXPECT_TRUE(boxes.Shown().empty());
-    auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
-    ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->MessagePane()->text().toStdString(),
-              "The import of " + big + " was stopped; the diagram is as it was before.");
-    QWidget* progress = run->Frame().findChild<QWidget*>("ImportProgress");
-    ASSERT_NE(progress, nullptr);
-    EXPECT_FALSE(progress->isVisible());
-    EXPECT_FALSE(TimingDocIsUndoEnabled()) << "a stopped import is no step to undo";
-    apptest::SavePicture(run->Frame(), escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
+    ExpectStopped(big, escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
 
     // The stop was for that import only.
     ImportAll(small);
     EXPECT_EQ(rows(), 1);
   }
+}
+
+// The same for the loading pass of a long SPICE transient: Import As of
+// a CSDF file, all its nodes, OK; Escape in the progress window leaves no
+// row, and the nodes load whole from the next import.
+TEST_F(ImportE2E, EscapeInTheProgressStopsTheLoadOfASpiceFile) {
+  const std::string csd = work.File("ladder.csd");
+  {
+    std::ofstream out(csd);
+    out << "#H\nSOURCE='HSPICE' VERSION='2003.03'\nTITLE='* rc ladder'\nSUBTITLE=''\nTIME= '0'\n"
+           "ANALYSIS='Transient Analysis' SERIALNO='1'\nICWDTH='0' NODES='3'\n#N\n'V(1)' 'V(2)' 'V(OUT)'\n";
+    char line[96];
+    for (int i = 0; i < 20000; ++i) {
+      std::snprintf(line, sizeof line, "#C %.7e 3\n %.4e:1 %.4e:2\n %.4e:3\n", i * 1e-11, (i % 50) * 0.1,
+                    (i % 70) * 0.07, (i % 30) * 0.16);
+      out << line;
+    }
+    out << "#;\n";
+  }
+  auto rows = [] { return gActiveDiagram().scrSignals->getItemsInContainer(); };
+  {
+    TAnswerProgress answer(true);
+    ImportAll(csd);
+    ASSERT_TRUE(answer.seen) << "the progress window came up";
+  }
+  ExpectStopped(csd, "spice_load_stopped.png");
+
+  ImportAll(csd);
+  ASSERT_EQ(rows(), 3);
+  EXPECT_EQ(gActiveDiagram().scrSignals->head.next->item->ToSignal()->Events.GetNumberOfEvents(), 20000);
 }
 
 }  // namespace import_e2e_test
