@@ -65,12 +65,20 @@ class ReceivedProject : public ::testing::Test {
   void TearDown() override { std::filesystem::current_path(old); }
 
   // The project file as it arrived: its sources and the lists given.
-  void WriteProject(const std::string& lists, const std::string& attributes = "") {
+  void WriteProject(const std::string& lists, const std::string& source = "bench.v") {
     kvtest::WriteFile(dir.File("proj/p.hpj"),
                       "<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
-                      "<SimulationProject Language=\"Verilog\"" + attributes + ">\n"
-                      "  <LibFileList>\n    <File>bench.v</File>\n  </LibFileList>\n" + lists +
+                      "<SimulationProject Language=\"Verilog\">\n"
+                      "  <LibFileList>\n    <File>" + source + "</File>\n  </LibFileList>\n" + lists +
                           "</SimulationProject>\n");
+  }
+  // F7, then F5 once the build is done, until the run ends.
+  void BuildAndRun(TProgramRun& run) {
+    ASSERT_TRUE(GetCurrentSimulationProject());
+    PressKey(run, Qt::Key_F7);
+    ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
+    PressKey(run, Qt::Key_F5);
+    ASSERT_TRUE(WaitForEnd());
   }
 
   // A shared object whose constructor writes who it is into the marker.
@@ -172,19 +180,12 @@ TEST_F(ReceivedProject, TheDumpFileFollowsNoLinkOutOfTheFolder) {
     SCOPED_TRACE(c.planted ? "a planted link" : "a plain file");
     std::filesystem::remove(dir.File("proj/wave.vcd"));
     if (c.planted) std::filesystem::create_symlink("../victim", dir.File("proj/wave.vcd"));
-    kvtest::WriteFile(dir.File("proj/p.hpj"),
-                      "<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
-                      "<SimulationProject Language=\"Verilog\">\n"
-                      "  <LibFileList>\n    <File>dump.v</File>\n  </LibFileList>\n"
-                      "</SimulationProject>\n");
+    WriteProject("", "dump.v");
     boxes.Clear();
     if (c.answer) boxes.Answer(c.answer);
     TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/p.hpj"))});
-    ASSERT_TRUE(GetCurrentSimulationProject());
-    PressKey(run, Qt::Key_F7);
-    ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
-    PressKey(run, Qt::Key_F5);
-    ASSERT_TRUE(WaitForEnd());
+    BuildAndRun(run);
+    if (HasFatalFailure()) return;
     const std::vector<std::string> asked = Asked("dump file");
     EXPECT_EQ(kvtest::ReadFile(dir.File("victim")), "precious\n");
     if (c.planted) {
@@ -214,17 +215,10 @@ TEST_F(ReceivedProject, ADeepHierarchyBuildsAndRuns) {
     deep += "endmodule\n";
   }
   kvtest::WriteFile(dir.File("proj/deep.v"), deep);
-  kvtest::WriteFile(dir.File("proj/p.hpj"),
-                    "<!DOCTYPE SimulationProject SYSTEM \"hdl-prj.dtd\">\n"
-                    "<SimulationProject Language=\"Verilog\">\n"
-                    "  <LibFileList>\n    <File>deep.v</File>\n  </LibFileList>\n"
-                    "</SimulationProject>\n");
+  WriteProject("", "deep.v");
   TProgramRun run(QStringList{QString::fromStdString(dir.File("proj/p.hpj"))});
-  ASSERT_TRUE(GetCurrentSimulationProject());
-  PressKey(run, Qt::Key_F7);
-  ASSERT_EQ(GetSimulator()->GetRunState(), kSimBuilt) << LogTabText();
-  PressKey(run, Qt::Key_F5);
-  ASSERT_TRUE(WaitForEnd());
+  BuildAndRun(run);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(GetSimulator()->GetRunState(), kSimGood) << LogTabText();
   EXPECT_NE(LogTabText().find("deep ok"), std::string::npos) << LogTabText();
 }
