@@ -15,6 +15,9 @@
 #include "document/diskfile.h"
 #include "document/tdml.h"
 #include "document/writer.h"
+#include "model/parameters/parmdatalist.h"
+#include "model/signals/rowshost.h"
+#include "model/signals/siglist.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
 #include "reader/fileparseimp.h"
@@ -174,7 +177,14 @@ bool DiagramFileReadInPart() { return std::exchange(gReadInPart, false); }
 bool RestoreDiagramFromText(const std::string& text) {
   ClearActiveDiagram(false);
   std::istringstream back(text);
-  return ReadStream(back);
+  const bool read = ReadStream(back);
+  // The reader leaves the values' formulas to the open that follows it: a
+  // diagram put back in place of another is evaluated here, or its samples
+  // and delayed edges would be drawn, checked and exported at its start.
+  ReparseAllFormulas();
+  GetRowsHost().RescanAttachableList(false);
+  UnkinkAndRepaint();
+  return read;
 }
 
 bool OpenDiagramFile(const char* path) {

@@ -17,6 +17,7 @@
 #include "app/docwindow.h"
 #include "app/sessionend.h"
 #include "apptest.h"
+#include "drawnsample.h"
 #include "userfilestory.h"
 #include "core/active.h"
 #include "document/diagrammanager.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum : int { kCut = 35, kSelectAll = 40040 };
+enum : int { kCut = 35, kAddSignal = 50, kSelectAll = 40040 };
 
 using userfiles::Example;
 
@@ -105,6 +106,27 @@ TEST_F(SessionEndE2E, NoToTheOfferRemovesTheCopiesAndAnUnmodifiedDiagramLeavesNo
   ASSERT_NE(Box("Restore Unsaved Work"), nullptr);
   EXPECT_FALSE(fs::exists(Copy()));
   EXPECT_NE(gActiveDiagram().scrSignals->GetSignal("D1"), nullptr) << "the command line's file is read";
+}
+
+// The work that comes back is drawn as it was before the end: the
+// example's sample and its delayed transitions at their times, not at the
+// diagram's start.
+TEST_F(SessionEndE2E, TheRestoredDiagramIsDrawnAsItWas) {
+  const std::string mine = home.File("example.tim");
+  kvtest::WriteFile(mine, Example());
+  Start(mine);
+  run->Trigger(kAddSignal);
+  const apptest::TDrawnSample before = apptest::DrawnSample();
+  ASSERT_GT(before.time, 0.0);
+  Signal(SIGTERM);
+  run.reset();
+  Start("-test");
+  ASSERT_NE(Box("Restore Unsaved Work"), nullptr);
+  ASSERT_NE(gActiveDiagram().scrSignals->GetSignal("SIG0"), nullptr);
+  const apptest::TDrawnSample after = apptest::DrawnSample();
+  EXPECT_EQ(after.time, before.time);
+  EXPECT_EQ(after.rect.left, before.rect.left);
+  EXPECT_EQ(after.parms, before.parms);
 }
 
 // A modified project goes to a copy as well; it comes back beside its

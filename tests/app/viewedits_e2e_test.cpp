@@ -12,6 +12,7 @@
 
 #include "app/controls/editcell.h"
 #include "diagramstory.h"
+#include "drawnsample.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/parmlist.h"
 #include "model/parameters/sample.h"
@@ -75,31 +76,8 @@ namespace {
 
 enum : int { kCut = 35, kPaste = 37, kSelectAll = 40040 };
 
-// The example's absolute sample, drawn: its time and where it is drawn,
-// and where every parameter is drawn (by kind and place, in that order).
-struct TDrawnSample {
-  double time = -1;
-  TRect rect;
-  std::vector<std::tuple<int, int, int, int, int>> parms;
-};
-TDrawnSample DrawnSample() {
-  GetDgmView()->RedrawDgm();
-  QApplication::processEvents();
-  GetDgmView()->DrawWnd->repaint();
-  QApplication::processEvents();
-  TDrawnSample drawn;
-  TParmList& parms = *gActiveDiagram().parms;
-  for (DListElement<TParm*>* e = parms.head.next; e != &parms.tail; e = e->next) {
-    const TRect& r = e->item->DrawRect;
-    drawn.parms.emplace_back(e->item->GetParmType(), r.left, r.top, r.right, r.bottom);
-    if (e->item->GetParmType() == kParmSample && !e->item->IsRelative()) {
-      drawn.time = static_cast<TSample*>(e->item)->GetMinSampleTime();
-      drawn.rect = r;
-    }
-  }
-  std::sort(drawn.parms.begin(), drawn.parms.end());
-  return drawn;
-}
+using apptest::DrawnSample;
+using apptest::TDrawnSample;
 
 // After Select All, Cut and Paste the pasted sample is drawn where it was,
 // at its time, at once, not at the diagram's start.
