@@ -183,7 +183,7 @@ bool RestoreDiagramFromText(const std::string& text) {
   // and delayed edges would be drawn, checked and exported at its start.
   ReparseAllFormulas();
   GetRowsHost().RescanAttachableList(false);
-  UnkinkAndRepaint();
+  CalcRepaintingNeeded();
   return read;
 }
 

@@ -1147,6 +1147,9 @@ TEST_F(TdmlParmTest, AClockInALongDiagramListsItsFirstEdgesAndThoseThatHoldSomet
 
 TEST_F(TdmlParmTest, UnknownIdentifiersNameFileLineAndColumn) {
   BuildParms();
+  // As the program holds a diagram: read and its values evaluated, which
+  // is also how a refused open puts it back.
+  RestoreDiagramFromText(Native());
   TimingDocSetDirtyFlag(true);
   const std::string before = Native();
   const std::string good = Markup();
