@@ -265,7 +265,9 @@ bool TCGMGD::Ellipse(int l, int t, int r, int b) {
   return true;
 }
 
-bool TCGMGD::Rectangle(int l, int t, int r, int b) {
+bool TCGMGD::Rectangle(int l, int t, int right, int bottom) {
+  // The outline on the box's last column and row, as the screen draws it.
+  const int r = std::max(l, right - 1), b = std::max(t, bottom - 1);
   cdLine(image, ToCgmX(l), ToCgmY(t), ToCgmX(r), ToCgmY(t));
   cdLine(image, ToCgmX(r), ToCgmY(t), ToCgmX(r), ToCgmY(b));
   cdLine(image, ToCgmX(r), ToCgmY(b), ToCgmX(l), ToCgmY(b));

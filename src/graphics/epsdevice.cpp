@@ -645,12 +645,15 @@ bool TEPSGD::Rectangle(int left, int top, int right, int bottom) {
     Out(FormatG(fillGray) + " setgray fill");
   }
   // A white box erases and is not part of the picture; a hollow one is its
-  // outline alone.
+  // outline alone.  The outline runs on the box's last column and row, as
+  // the screen draws it, so that a box one unit wide is one line of the
+  // pen's width and not two side by side.
   if (fillHollow || fillGray != 1.0f) {
+    const int r = std::max(left, right - 1), b = std::max(top, bottom - 1);
     MoveTo(left, top);
-    LineTo(right, top);
-    LineTo(right, bottom);
-    LineTo(left, bottom);
+    LineTo(r, top);
+    LineTo(r, b);
+    LineTo(left, b);
     LineTo(left, top);
     CheckBoundingBox(left - windowOrg.x, top - windowOrg.y, right - windowOrg.x,
                      bottom - windowOrg.y);

@@ -211,7 +211,7 @@ TEST(EpsDevice, ShapesAndFills) {
     });
     ASSERT_EQ(o.body.size(), 4u * 6) << stock;
     EXPECT_EQ(o.body[0], "0 0 moveto");
-    EXPECT_EQ(o.body[1], "10 0 lineto");
+    EXPECT_EQ(o.body[1], "9 0 lineto") << "the outline on the box's last column, as the screen draws it";
     EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "stroke"), 4);
     EXPECT_EQ(std::count(o.body.begin(), o.body.end(), "1 setgray fill"), 0);
     TPoint tri[3] = {{0, 0}, {10, 0}, {5, 10}};

@@ -186,6 +186,10 @@ TEST_F(MarkerTest, LabelsFromTheDisplayChoice) {
       {4, 4, "Timebreak(Jagged)", "", 0, ""},
       {4, 4, "End Diagram", "", 0, "End Diagram"},
       {5, 4, "Loop Start", "", 0, "Loop Start"},
+      // The global default labels a marker whose chosen label is empty
+      // with its name; a marker set to show its type shows nothing then.
+      {5, 4, "Documentation", "", 0, "MARK1"},
+      {5, 6, "Documentation", "", 0, "a note"},
       {5, 7, "Timebreak(Dots)", "", 5, "MARK1 v=10,15 d=5 Timebreak(Dots)"},
       {6, 4, "Documentation", "", 0, "a note"},
       {7, 4, "Documentation", "", 0, "own MARK1"},

@@ -137,6 +137,18 @@ TMyString TTimeMarker::GetTypeLabel() const {
 }
 
 TMyString TTimeMarker::GetDisplayStringPtr(unsigned& kind, bool plainOnly) const {
+  const TMyString label = ChosenLabel(kind, plainOnly);
+  // A marker left at the global default is labelled: where the style's
+  // choice gives it nothing to show (the type of a documentation mark, a
+  // comment it has not got), it shows its name.
+  if (DisplayPref == kMarkerShowDefault && label.Len() == 0) {
+    kind = 1;
+    return name;
+  }
+  return label;
+}
+
+TMyString TTimeMarker::ChosenLabel(unsigned& kind, bool plainOnly) const {
   kind = 1;
   int p = DisplayPref;
   const TDiagramStyle* style = GetDiagramStyle();

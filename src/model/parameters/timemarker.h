@@ -97,7 +97,8 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   static const char* GetDisplayTimeUnitStr();
   TSignalObj* GetRelativeSig() const;
   // The label; kind 1 plain text, 2 rich text (only for a custom pattern
-  // while rich text is on and plainOnly is false).
+  // while rich text is on and plainOnly is false).  A marker at the global
+  // default whose chosen label is empty shows its name.
   TMyString GetDisplayStringPtr(unsigned& kind, bool plainOnly) const;
   // The label a type gives for the "Type" choice.
   TMyString GetTypeLabel() const;
@@ -142,6 +143,9 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   TPropList Props;
 
  private:
+  // The label the display choice (or the style's, for the global default)
+  // gives, empty or not.
+  TMyString ChosenLabel(unsigned& kind, bool plainOnly) const;
   void InitProps();
   int XPixel() const;
 };
