@@ -2014,18 +2014,25 @@ bool TTdmlReader::GetSignals() {
         delete p;
       }
       clock->ReparseExprs();
-      // Its edges are where the formulas put them only now.
-      if (!GetClockWaveForm(clock, c)) return false;
+      // Its edges are where the formulas put them only now; a derived
+      // clock's only once its reference is known.
+      if (clock->GetReferenceClockName() == "None" && !GetClockWaveForm(clock, c)) return false;
     }
   }
   // A derived clock's divisor and pulse formulas mean something only once
   // its reference is known: its edges are made again from them, as the
-  // native reader does.
+  // native reader does, before the edges the file names are matched to
+  // them.  Each clock moved moves the clocks derived from it.
+  std::vector<std::pair<Cursor, TClock*>> derived;
   for (auto& [c, row] : made)
     if (TClock* clock = row->ToClock(); clock && !(clock->GetReferenceClockName() == "None")) {
       clock->SetReferenceClockFromName(nullptr);
       if (clock->GetReferenceClock()) clock->ReparseExprs();
+      derived.emplace_back(c, clock);
     }
+  for (auto& [c, clock] : derived) clock->MoveEdges();
+  for (auto& [c, clock] : derived)
+    if (!GetClockWaveForm(clock, c)) return false;
   // Grid rows are named by identifier, so every row must exist first.
   std::unordered_map<const TSignalObj*, int> positions;
   {

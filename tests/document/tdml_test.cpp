@@ -723,6 +723,8 @@ class TdmlEdgeKindsTest : public TdmlParmTest {
     slow->SetDivisorExprStr("2");
     slow->SetPulseWidthExprStr("1");
     slow->ReparseExprs();
+    // Its edges follow the derivation, as the clock dialog leaves them.
+    slow->MoveEdges();
     d0->NoExport = true;
 
     // The delays' values put their ending edges where they stand.
