@@ -148,7 +148,10 @@ def sdf_file(text):
     """An SDF file for the cells of a generated netlist: an IOPATH of each
     input of each cell, and an INTERCONNECT into each flip-flop's D."""
     cells = re.findall(r"^  (NAND2|NOR2|AND2|OR2|XOR2|INV|BUF|MUX2|DFF) (\w+) \((\w+), ([^;]*)\);$", text, re.M)
-    out = ['(DELAYFILE (SDFVERSION "3.0") (DESIGN "top") (TIMESCALE 1ps)']
+    # Delays in the netlist's own unit (vvp gave other values for a
+    # TIMESCALE finer than the netlist's), and '.' as the divider of
+    # hierarchical names, the default both take.
+    out = ['(DELAYFILE (SDFVERSION "3.0") (DESIGN "top") (TIMESCALE 1ns)']
     drivers = {}
     for cell, name, y, _ in cells:
         drivers[y] = name
@@ -157,9 +160,9 @@ def sdf_file(text):
             d = rest.split(",")[0].strip()
             if d in drivers:
                 out.append(f'  (CELL (CELLTYPE "top") (INSTANCE) (DELAY (ABSOLUTE '
-                           f'(INTERCONNECT {drivers[d]}/Y {name}/D (2:2:2) (3:3:3)))))')
+                           f'(INTERCONNECT {drivers[d]}.Y {name}.D (0.002:0.002:0.002) (0.003:0.003:0.003)))))')
             continue
-        paths = " ".join(f"(IOPATH {p} Y (1:1:1) (2:2:2))" for p in PINS[cell])
+        paths = " ".join(f"(IOPATH {p} Y (0.001:0.001:0.001) (0.002:0.002:0.002))" for p in PINS[cell])
         out.append(f'  (CELL (CELLTYPE "{cell}") (INSTANCE {name}) (DELAY (ABSOLUTE {paths})))')
     out.append(")")
     return "\n".join(out) + "\n"
