@@ -24,6 +24,18 @@ ratios; the two signatures must agree.
 
 With --dump the bench also dumps every net ($dumpvars(0, top)) and prints
 the size, the identifier codes and the value changes of both dumps.
+
+With --sdf the cells get specify paths and the bench annotates an SDF file
+at time 0 (an IOPATH per cell of every input to its output, and an
+INTERCONNECT delay on each connection of a flip-flop's D input), as a
+netlist is simulated after layout; both programs read it through
+$sdf_annotate (iverilog with -gspecify). With --pli the bench calls a
+trivial user PLI task at time 0 (it prints the bench's clock), built with
+cc as a shared object that drelcmd loads with +loadpli1=; vvp runs the
+same bench with a $display in its place, which costs it the same.
+
+    bench/engine_netlist.py --simulate --sdf
+    bench/engine_netlist.py --simulate --pli
 """
 import argparse
 import os
@@ -98,6 +110,62 @@ endmodule
 """
 
 TWO = ["NAND2", "NOR2", "AND2", "OR2", "XOR2"]
+
+# The user PLI application of --pli: one task that reads its argument.
+PLI_APP = r"""
+#include "veriuser.h"
+static int hello_call(int data, int reason) {
+  (void)data; (void)reason;
+  io_printf("hello %d\n", tf_getp(1));
+  return 0;
+}
+s_tfcell kv_bench_tfs[] = {
+  {usertask, 0, 0, 0, hello_call, 0, "$kv_hello", 0, 0, 0, 0, 0, 0, 0, 0},
+  {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+};
+p_tfcell kv_bench_boot(void) { return kv_bench_tfs; }
+"""
+
+PINS = {"NAND2": "AB", "NOR2": "AB", "AND2": "AB", "OR2": "AB", "XOR2": "AB", "INV": "A", "BUF": "A",
+        "MUX2": "ABS", "DFF": "D"}
+
+
+def with_specify(library):
+    """The cell library with a unit path from every input to the output."""
+    out = []
+    for line in library.splitlines():
+        m = re.match(r"module (\w+) \(", line)
+        if m and m.group(1) in PINS and m.group(1) != "DFF":
+            paths = " ".join(f"({p} => Y) = 0;" for p in PINS[m.group(1)])
+            line = line.replace("endmodule", f"specify {paths} endspecify endmodule")
+            if "endmodule" not in line:
+                line += f" specify {paths} endspecify"
+        out.append(line)
+    return "\n".join(out)
+
+
+def sdf_file(text):
+    """An SDF file for the cells of a generated netlist: an IOPATH of each
+    input of each cell, and an INTERCONNECT into each flip-flop's D."""
+    cells = re.findall(r"^  (NAND2|NOR2|AND2|OR2|XOR2|INV|BUF|MUX2|DFF) (\w+) \((\w+), ([^;]*)\);$", text, re.M)
+    # Delays in the netlist's own unit (vvp gave other values for a
+    # TIMESCALE finer than the netlist's), and '.' as the divider of
+    # hierarchical names, the default both take.
+    out = ['(DELAYFILE (SDFVERSION "3.0") (DESIGN "top") (TIMESCALE 1ns)']
+    drivers = {}
+    for cell, name, y, _ in cells:
+        drivers[y] = name
+    for cell, name, y, rest in cells:
+        if cell == "DFF":
+            d = rest.split(",")[0].strip()
+            if d in drivers:
+                out.append(f'  (CELL (CELLTYPE "top") (INSTANCE) (DELAY (ABSOLUTE '
+                           f'(INTERCONNECT {drivers[d]}.Y {name}.D (0.002:0.002:0.002) (0.003:0.003:0.003)))))')
+            continue
+        paths = " ".join(f"(IOPATH {p} Y (0.001:0.001:0.001) (0.002:0.002:0.002))" for p in PINS[cell])
+        out.append(f'  (CELL (CELLTYPE "{cell}") (INSTANCE {name}) (DELAY (ABSOLUTE {paths})))')
+    out.append(")")
+    return "\n".join(out) + "\n"
 
 
 def gate_netlist(cells, flops, inputs, outputs, cycles, seed):
@@ -210,21 +278,47 @@ def simulate(args):
     drelcmd = required_programs(args, ["iverilog", "vvp"])
     flops = args.flops or max(1, args.cells // 5)
     text = gate_netlist(args.cells, flops, args.inputs, min(args.outputs, 32), args.cycles, args.seed)
+    compile_flags, our_flags, their_text = ["-g1995"], [], None
+    if args.sdf:
+        # Picoseconds of delay in a clock of nanoseconds: the logic settles
+        # well before the edges, and both programs must agree on every value.
+        text = "`timescale 1ns/1ps\n" + text.replace(LIBRARY, with_specify(LIBRARY))
+        text = text.replace("    clk = 0; lfsr", '    $sdf_annotate("netlist.sdf", top);\n    clk = 0; lfsr')
+        compile_flags.append("-gspecify")
+    if args.pli:
+        their_text = text.replace("    clk = 0; lfsr", '    $display("hello %0d", clk);\n    clk = 0; lfsr')
+        text = text.replace("    clk = 0; lfsr", "    $kv_hello(clk);\n    clk = 0; lfsr")
     if args.dump:
         # Every net of the netlist is dumped; each program writes its own file.
         text = text.replace("    clk = 0; lfsr", '    $dumpfile("netlist.vcd"); $dumpvars(0, top);\n    clk = 0; lfsr')
     dumps = {}
     with tempfile.TemporaryDirectory() as tmp:
         src = written(text, args.keep, tmp)
+        their_src = src
+        if args.sdf:
+            with open(os.path.join(tmp, "netlist.sdf"), "w") as f:
+                f.write(sdf_file(text))
+        if args.pli:
+            their_src = os.path.join(tmp, "vvp_netlist.v")
+            with open(their_src, "w") as f:
+                f.write(their_text)
+            app = os.path.join(tmp, "kv_bench_pli.c")
+            with open(app, "w") as f:
+                f.write(PLI_APP)
+            so = os.path.join(tmp, "kv_bench_pli.so")
+            headers = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "zemblsrc", "pli")
+            if subprocess.run(["cc", "-shared", "-fPIC", "-I", headers, app, "-o", so], cwd=tmp).returncode != 0:
+                sys.exit("cc could not build the PLI application")
+            our_flags.append(f"+loadpli1={so}:kv_bench_boot")
         vvp_file = os.path.join(tmp, "netlist.vvp")
         t0 = time.perf_counter()
-        if subprocess.run(["iverilog", "-g1995", "-o", vvp_file, src], cwd=tmp).returncode != 0:
+        if subprocess.run(["iverilog", *compile_flags, "-o", vvp_file, their_src], cwd=tmp).returncode != 0:
             sys.exit("iverilog could not compile the netlist")
         icompile = time.perf_counter() - t0
         ours, theirs = [], []
         vcd = os.path.join(tmp, "netlist.vcd")
         for _ in range(args.runs):
-            ours.append(run([drelcmd, "-l", "nolog", src], tmp))
+            ours.append(run([drelcmd, "-l", "nolog", *our_flags, src], tmp))
             if args.dump:
                 dumps["drelcmd"] = dump_shape(vcd)
             theirs.append(run(["vvp", "-n", vvp_file], tmp))
@@ -262,6 +356,8 @@ def main():
     p.add_argument("--cycles", type=int, default=2000)
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--dump", action="store_true", help="with --simulate: dump every net and compare the two dumps")
+    p.add_argument("--sdf", action="store_true", help="with --simulate: annotate an SDF file of the cells at time 0")
+    p.add_argument("--pli", action="store_true", help="with --simulate: call a user PLI task at time 0")
     args = p.parse_args()
     if args.simulate:
         return simulate(args)

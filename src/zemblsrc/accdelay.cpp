@@ -8,6 +8,7 @@
 
 #include "zemblsrc/accpath.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
@@ -213,6 +214,11 @@ int replace(tree_node* t, const double in[6]) {
   const double K = ticks_per_unit(t);
   uint32_t d[6];
   for (int i = 0; i < 6; ++i) d[i] = to_ticks(in[i], K);
+  // The gate network runs only gates and port copies without delays, and
+  // reads neither again once built: a delay that comes while it runs (a
+  // user's application, or an annotation after time 0) gives the network's
+  // gates back to the generic path first.
+  if (k == kind::port || k == kind::primitive) gatenet_dissolve();
   switch (k) {
     case kind::port: {
       // Compiling the connection again would build a second set of its

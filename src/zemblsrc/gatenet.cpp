@@ -445,7 +445,7 @@ void gatenet_input(Marker* m) {
 }
 
 void gatenet_build() {
-  if (gActive || tracing() || ports_may_get_delays()) return;
+  if (gActive || tracing()) return;
   free_gatenet();
   builder b;
   // A gate joins when it drives a net of its own and every input reads a

@@ -27,8 +27,9 @@ void gatenet_input(Marker* m);
 void gatenet_build();
 // Gives every gate and net of the network back to the generic path, as
 // they stand: before any force or release (a force holds a net against
-// its drivers, which the network would write past), or when a run turns
-// to tracing or stepping. The network is not built again in that run.
+// its drivers, which the network would write past), before a delay is put
+// on a gate or a port while it runs (an application's, or an annotation
+// after time 0), or when a run turns to tracing or stepping. The network is not built again in that run.
 void gatenet_dissolve();
 // Forgets the network of the last run.
 void free_gatenet();

@@ -561,7 +561,7 @@ void gate_check_ports(tree_node* g, gate_style style) {
   runtime_error(g);
   // The inputs of a gate the network may take have markers it can give
   // back (gatenet.cpp decides which gates it takes).
-  const bool pooled = GATE_PROPAGATE(g) == propagate_unigate_output && !GATE_DELAY(g) && !ports_may_get_delays() &&
+  const bool pooled = GATE_PROPAGATE(g) == propagate_unigate_output && !GATE_DELAY(g) &&
                       ((g->type >= GATE_AND_TYPE && g->type <= GATE_NOT_TYPE) || g->type == kUdpGateType);
   int position = 0;
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {

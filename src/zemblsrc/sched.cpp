@@ -422,6 +422,9 @@ SCB* DispatchNext() {
     NetsToReady();
     if (gReadyList) return Running(gReadyList);
     if (!gTimeList && gUpdateSteps.empty()) {
+      // The nets just updated may have queued gates of the network, which
+      // no time list holds: they run before the step can be the last.
+      if (gNetList || GateDueNow()) continue;
       Time64 gate;
       if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate)) {
         if (Key(gate) != Key(gCurrentTime) && LeavingTimeZero()) continue;

@@ -579,13 +579,16 @@ TEST_F(PliTest, PortDelaysHoldBackTheValueComingIn) {
 
 // A zero-delay cell's gate given a delay by the application in the middle
 // of the run delays the changes after it: a design that calls a user task
-// keeps its gates on the path that takes delays.
+// runs its gates in the gate network until a delay comes, which gives them
+// back to the path that takes delays.
 TEST_F(PliTest, AGateGivenADelayMidRunDelaysItsOutput) {
   gProbe = [] {
+    EXPECT_EQ(gatenet_size().gates, 1u);
     handle g = acc_handle_by_name("g", acc_handle_by_name("top.u", nullptr));
     ASSERT_TRUE(g);
     EXPECT_EQ(acc_fetch_type(g), accPrimitive);
     EXPECT_EQ(acc_replace_delays(g, 3.0, 2.0), 1);
+    EXPECT_EQ(gatenet_size().gates, 0u);
   };
   const std::string out = Run(
       "module top; reg a; wire y; INV u (y, a);\n"

@@ -565,9 +565,11 @@ TEST(SdfIcarus, PathDelaysAfterAnnotationAgree) {
   KV_REQUIRE_TOOL("vvp");
   const std::string bin = Drelcmd();
   if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
-  // Both simulators read the SDF file from the folder they run in.
-  const std::string cells = kvtest::ReadFile(Fixture("cells.v"));
-  for (const char* sdf : {"abs.sdf"}) {
+  // Both simulators read the SDF file from the folder they run in. The
+  // netlist's zero-delay gates run in the gate network beside the
+  // annotated paths.
+  for (auto [design, sdf] : {std::pair{"cells.v", "abs.sdf"}, std::pair{"netlist.v", "netlist.sdf"}}) {
+    const std::string cells = kvtest::ReadFile(Fixture(design));
     for (const char* mtm : {"min", "typ", "max"}) {
       kvtest::TTempDir dir;
       kvtest::WriteFile(dir.File(sdf), kvtest::ReadFile(Fixture(sdf)));
