@@ -897,6 +897,8 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   StaticState(raw);
 }
 
+bool IsLinkingEveryRow() { return LinkingAll().active; }
+
 void ValidateWatchLinks() {
   if (Links().empty() || LinkingAll().active) return;
   // Called before every slice: when each link's row is still in the
@@ -997,6 +999,9 @@ int SignalMonitorAll(int, int) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
       if (s && s->IsPliWatched()) GetSimulator()->AddWatch(s);
     }
+  // The rows were not repainted one by one (each finding its place among
+  // all the rows): the diagram is, once.
+  GetSimulatorHost().RedrawDiagram();
   return 1;
 }
 
