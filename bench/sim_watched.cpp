@@ -44,6 +44,8 @@
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 
+#include "simproject.h"
+
 namespace {
 
 double Since(std::chrono::steady_clock::time_point t0) {
@@ -89,11 +91,6 @@ std::string Design(long cycles) {
 
 [[gnu::noinline]] void DrelcmdSide(const zembl::TDrelOptions& o) { zembl::drel_run(o); }
 
-struct TQuietHost : ISimulatorHost {
-  void ReportWriteLine(const char*) override {}
-  void Inform(const char*, const char*) override {}
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,22 +129,8 @@ int main(int argc, char** argv) {
   TSide back, drel;
   bool good = true;
   if (program) {
-    kv::TScriptedMessageBoxes boxes;
-    auto options = std::make_unique<TOptions>();
-    options->SetBaseTimeUnit(TUnit(2));  // ns
-    auto session = std::make_unique<TDocumentSession>(*options);
-    TDesignTreeProjectHost treeHost;
-    SetProjectHost(&treeHost);
-    TQuietHost host;
-    SetSimulatorHost(&host);
-    auto* sim = static_cast<TVerilogSimulator*>(GetSimulatorManager()->FindSimulator("Verilog Simulator"));
-    GetSimulatorManager()->MakeCurrent(sim);
-    TSimulationProject project;
-    project.SetProjectFileName((dir + "/w.hpj").c_str());
-    project.SetSimulationLanguageDialect("Verilog");
-    project.SetKeyFile((dir + "/verilog.key").c_str());
-    sim->Load(&project);
-    project.AddFile(file.c_str(), false, false);
+    TBenchSimProject bench(dir, file);
+    TVerilogSimulator* sim = bench.sim;
     // The clock, the counter, its bits and the other vector's bits.
     const char* const names[] = {"top.clk",      "top.count", "top.count[0]", "top.count[1]",
                                  "top.count[2]", "top.count[3]", "top.q",     "top.q[0]",
@@ -171,9 +154,6 @@ int main(int argc, char** argv) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
       followed += s && s->IsWatchedNowWithGoodHandle() ? 1 : 0;
     }
-    sim->Quit();
-    sim->Load(nullptr);
-    ForgetWatchLinks();
     std::printf("cycles %ld, rows %d (%d following their nets), run %s after %ld idle slices\n", cycles, shown,
                 followed, good ? "good" : "NOT GOOD", slices);
   }
@@ -185,14 +165,8 @@ int main(int argc, char** argv) {
     zembl::init_macro();
     zembl::TDrelOptions o = zembl::drel_parse_options({file});
     o.logFile.clear();
-    std::fflush(stdout);
-    const int saved = ::dup(1);
-    std::FILE* devnull = std::fopen("/dev/null", "w");
-    ::dup2(::fileno(devnull), 1);
+    const TQuietOutput quiet;
     drel = measure([&] { DrelcmdSide(o); });
-    std::fflush(stdout);
-    ::dup2(saved, 1);
-    std::fclose(devnull);
   }
 
   auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };

@@ -1,8 +1,10 @@
 #include "core/sfilename.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -90,6 +92,23 @@ void TSFileName::Parse(const char* text) { fPath = FullPathOf(text); }
 
 TSFileName* TSFileName::NewTSFileName(const char* text) {
   TInterned& in = Interned();
+  // A name given as one already interned (the engine's nodes each carry
+  // their file's, and the design tree asks for it at every node) is found
+  // without the file system's path arithmetic: an interned path is absolute
+  // and normal, so it is its own full path.
+  if (text && text[0] == '/')
+    if (auto it = in.byPath.find(text); it != in.byPath.end()) return it->second;
+  // So is a plain name (no folder, not "." or "..") in the current folder,
+  // which the design tree gives every node before it knows the node's file.
+  if (text && *text && !std::strchr(text, '/') && std::strcmp(text, ".") != 0 && std::strcmp(text, "..") != 0) {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) && cwd[0] == '/') {
+      std::string full = cwd;
+      if (full.back() != '/') full += '/';
+      full += text;
+      if (auto it = in.byPath.find(full); it != in.byPath.end()) return it->second;
+    }
+  }
   std::string key = FullPathOf(text);
   auto it = in.byPath.find(key);
   if (it != in.byPath.end()) return it->second;

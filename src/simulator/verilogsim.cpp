@@ -687,7 +687,7 @@ bool TVerilogSimulator::AddWatch(TSignalObj* rowObject) {
                      static_cast<const char*>(full));
     }
   }
-  row->Invalidate(nullptr, -1, -1);
+  if (!IsLinkingEveryRow()) row->Invalidate(nullptr, -1, -1);
   return true;
 }
 

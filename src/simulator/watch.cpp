@@ -712,7 +712,42 @@ void StaticState(TWatchLink* link) {
   row->AddSmallEvent(link->state, t, "", 1);
 }
 
+// While every row of the diagram is linked at once, the rows already
+// linked stay in the diagram, and each row's name is found in the same
+// chains of declarations: the links are checked once, and each chain is
+// indexed by name the first time a row looks in it.
+struct TLinkingAll {
+  bool active = false;
+  std::unordered_map<const tree_node*, std::unordered_map<std::string_view, tree_node*>> chains;
+};
+TLinkingAll& LinkingAll() {
+  static TLinkingAll all;
+  return all;
+}
+
+struct TLinkAllScope {
+  TLinkAllScope() { LinkingAll().active = true; }
+  ~TLinkAllScope() {
+    LinkingAll().active = false;
+    LinkingAll().chains.clear();
+  }
+  TLinkAllScope(const TLinkAllScope&) = delete;
+  TLinkAllScope& operator=(const TLinkAllScope&) = delete;
+};
+
 tree_node* FindIn(tree_node* chain, const char* name) {
+  if (LinkingAll().active && chain) {
+    auto [it, fresh] = LinkingAll().chains.try_emplace(chain);
+    auto& index = it->second;
+    if (fresh)
+      for (tree_node* d = chain; d; d = d->chain) {
+        tree_node* e = d->code == TREE_LIST ? TREE_PURPOSE(d) : d;
+        // The first of two declarations of one name is the one found.
+        if (e && TREE_CODE_CLASS(e->code) == 'd') index.try_emplace(IdentText(DECL_NAME(e)), e);
+      }
+    auto found = index.find(name);
+    return found == index.end() ? nullptr : found->second;
+  }
   for (tree_node* d = chain; d; d = d->chain) {
     tree_node* e = d->code == TREE_LIST ? TREE_PURPOSE(d) : d;
     if (e && TREE_CODE_CLASS(e->code) == 'd' && std::strcmp(IdentText(DECL_NAME(e)), name) == 0) return e;
@@ -862,8 +897,10 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   StaticState(raw);
 }
 
+bool IsLinkingEveryRow() { return LinkingAll().active; }
+
 void ValidateWatchLinks() {
-  if (Links().empty()) return;
+  if (Links().empty() || LinkingAll().active) return;
   // Called before every slice: when each link's row is still in the
   // diagram, as nearly always, the rows are only looked up.
   size_t linked = 0;
@@ -955,11 +992,16 @@ void ClearAnySimulatedOnceFlags() {
 }
 
 int SignalMonitorAll(int, int) {
+  ValidateWatchLinks();
+  const TLinkAllScope all;
   if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
       if (s && s->IsPliWatched()) GetSimulator()->AddWatch(s);
     }
+  // The rows were not repainted one by one (each finding its place among
+  // all the rows): the diagram is, once.
+  GetSimulatorHost().RedrawDiagram();
   return 1;
 }
 

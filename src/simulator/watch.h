@@ -39,6 +39,8 @@ void UnlinkWatch(TSignal* row);
 // Ends the links of rows that left the active diagram since the last call,
 // so that no value change reaches a deleted row.
 void ValidateWatchLinks();
+// True while SignalMonitorAll links every row of the diagram.
+bool IsLinkingEveryRow();
 // A slice of the run begins: value changes wait for its end.
 void BeginWatchSlice();
 // The slice ends: every watched row is brought up to date with its changes

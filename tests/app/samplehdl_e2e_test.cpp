@@ -17,6 +17,7 @@
 #include "document/diagrammanager.h"
 #include "model/parameters/parm.h"
 #include "model/parameters/sample.h"
+#include "view/ui/dgmwindow.h"
 
 namespace samplehdl_e2e_test {
 namespace {

@@ -283,14 +283,17 @@ void TProjectWindow::RefreshTreeControl(TReadTreeTraveler& walk, bool collapse) 
     fTree->SetAccessColumn(0);
     if (collapse && walk.Level() > 0) remembered.push_back(row);
   }
-  // Level-0 rows open one level; everything deeper starts closed.  The rows'
-  // pictures are set once below, not at each of these steps, each of which
-  // would walk the whole tree again.
-  QSignalBlocker quiet(fTree);
-  for (int row = 0; row < fTree->GetCount(); ++row)
-    if (fTree->GetItemExpandable(row)) fTree->Expand(row, false, false);
-  for (auto it = remembered.rbegin(); it != remembered.rend(); ++it)
-    if (fTree->GetItemExpandable(*it)) fTree->Collapse(*it, false);
+  {
+    // The rows' pictures are set all at once below: a handler that looks
+    // its row up again for each row opened or closed here took a walk of
+    // the whole tree per row, minutes for a netlist's thousands of nets.
+    const QSignalBlocker quiet(fTree);
+    // Level-0 rows open one level; everything deeper starts closed.
+    for (int row = 0; row < fTree->GetCount(); ++row)
+      if (fTree->GetItemExpandable(row)) fTree->Expand(row, false, false);
+    for (auto it = remembered.rbegin(); it != remembered.rend(); ++it)
+      if (fTree->GetItemExpandable(*it)) fTree->Collapse(*it, false);
+  }
   fTree->SetCalcVisibleOnly(false);
   fTree->SetCalcLimit(0);
   fTree->RecalcHorizontalExtent();
@@ -319,8 +322,12 @@ void TProjectWindow::UpdateTreeControl(TReadTreeTraveler& walk, bool) {
     fTree->SetAccessColumn(0);
     ++j;
   }
-  for (int row = 0; row < j; ++row) fTree->SetItemExpand(row, expanded[row], false);
+  {
+    const QSignalBlocker quiet(fTree);
+    for (int row = 0; row < j; ++row) fTree->SetItemExpand(row, expanded[row], false);
+  }
   while (fTree->GetCount() > j) fTree->DeleteString(fTree->GetCount() - 1);
+  SetEveryRowsBitmap();
 }
 
 void TProjectWindow::GetTreeControlIndex(int row, CallStackItem& out) {
@@ -409,7 +416,7 @@ void TProjectWindow::SetCallStackRef(TTreeSuperModule* root) {
   fStartWalk.reset();
 }
 
-void TProjectWindow::MarchThruTreeAndSetMyBitmaps() {
+void TProjectWindow::SetEveryRowsBitmap() {
   auto walk = fStartWalk ? std::make_unique<TReadTreeTraveler>(*fStartWalk)
                          : std::make_unique<TReadTreeTraveler>(&fCursor, FileViewShown());
   walk->Reset();
@@ -418,16 +425,23 @@ void TProjectWindow::MarchThruTreeAndSetMyBitmaps() {
     if (!node) break;
     SetMyBitmaps(row, *node);
   }
+}
+
+void TProjectWindow::MarchThruTreeAndSetMyBitmaps() {
+  SetEveryRowsBitmap();
+  // Only rows of level 0 have pictures: closing the deeper ones changes none.
+  const QSignalBlocker quiet(fTree);
   for (int row = fTree->GetCount() - 1; row >= 0; --row)
     if (fTree->GetItemExpandable(row) && fTree->GetItemLevel(row) >= 1) fTree->Collapse(row, false);
 }
 
 void TProjectWindow::SetMyBitmaps(int row, CallStackItem& node) {
+  // Only rows of level 0 have pictures.
+  if (fTree->GetItemLevel(row) != 0) return;
   bool library = false;
   TSFileName* file = node.IsValid() ? node.GetFileName() : nullptr;
   if (node.IsFilePosition() && file)
     if (TProjectFileName* entry = fProject->GetFileList()->FindFromTSFileName(file)) library = entry->isLibrary;
-  if (fTree->GetItemLevel(row) != 0) return;
   bool expanded = fTree->GetItemExpand(row);
   int dependents = fTree->GetDependentCount(row, true);
   int kind = library ? (dependents == 0 ? 5 : expanded ? 4 : 3) : (dependents == 0 ? 2 : expanded ? 1 : 0);

@@ -58,6 +58,8 @@ class TProjectWindow : public QWidget {
   void SetCallStackRef(const CallStackItem& cursor);
   void SetCallStackRef(TTreeSuperModule* root);
   void MarchThruTreeAndSetMyBitmaps();
+  // Each row's picture from its node, in one walk of the tree.
+  void SetEveryRowsBitmap();
   void SetMyBitmaps(int row, CallStackItem& node);
   int GetMyBitmapKind(int row) const;
   const QImage& GetMyBitmaps(int kind) const { return fBitmaps[kind]; }

@@ -1,0 +1,137 @@
+// Build and three Runs of one design in the program's back end, as the
+// Build and Run commands drive it (without the window's repaints), beside
+// drelcmd's compile and run of the same file in this process.
+//
+//   bench/engine_netlist.py --simulate --cells 3300 --cycles 2000 --keep n.v ...
+//   bench_sim_rerun n.v [--runs N] [--no-rows] [--only program|drelcmd]
+//
+// The project adds the top module's nets to the diagram, as a new one does,
+// and the run fills those rows; --no-rows leaves them out, to set the
+// engine's own run beside drelcmd's.  It prints the time of the Build, of each Run and of drelcmd's whole run
+// (the median of --runs runs), and each Run's ratio to drelcmd's.  --only
+// runs one side, for a profiler.
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "simulator/verilogsim.h"
+#include "zemblsrc/client.h"
+#include "zemblsrc/drelcmd.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/shell.h"
+#include "zemblsrc/tree.h"
+
+#include "simproject.h"
+
+namespace {
+
+double Since(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+template <class F>
+double Timed(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return Since(t0);
+}
+
+[[gnu::noinline]] void ProgramBuild(TVerilogSimulator* sim) { sim->Compile(nullptr); }
+
+[[gnu::noinline]] void ProgramRun(TVerilogSimulator* sim) {
+  sim->RunOrResume();
+  while (sim->Idle()) {
+  }
+}
+
+[[gnu::noinline]] void DrelcmdSide(const zembl::TDrelOptions& o) { zembl::drel_run(o); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source;
+  int runs = 3;
+  bool program = true, drelcmd = true, rows = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--no-rows")) {
+      rows = false;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+      ++i;
+      program = !std::strcmp(argv[i], "program");
+      drelcmd = !std::strcmp(argv[i], "drelcmd");
+    } else {
+      source = argv[i];
+    }
+  }
+  if (source.empty() || !std::filesystem::exists(source)) {
+    std::fprintf(stderr, "usage: bench_sim_rerun design.v [--runs N] [--no-rows] [--only program|drelcmd]\n");
+    return 2;
+  }
+  source = std::filesystem::absolute(source).string();
+  std::string dir = std::filesystem::temp_directory_path().string() + "/kvbenchrerun.XXXXXX";
+  if (!::mkdtemp(dir.data())) return 1;
+
+  double build = 0;
+  std::vector<std::vector<double>> reruns(size_t(3));
+  bool good = true;
+  if (program) {
+    TBenchSimProject bench(dir, source);
+    TVerilogSimulator* sim = bench.sim;
+    bench.project.SetAddTopLevelSignals(rows);
+    std::vector<double> builds;
+    for (int r = 0; r < runs; ++r) {
+      TQuietOutput quiet;
+      builds.push_back(Timed([&] { ProgramBuild(sim); }));
+      for (auto& each : reruns) {
+        each.push_back(Timed([&] { ProgramRun(sim); }));
+        good = good && sim->GetRunState() == kSimGood;
+      }
+    }
+    build = Median(builds);
+  }
+
+  std::vector<double> drels;
+  if (drelcmd) {
+    zembl::SetZemblClient(nullptr);
+    for (int r = 0; r < runs; ++r) {
+      zembl::InitVerilog();
+      zembl::init_tree();
+      zembl::init_macro();
+      zembl::TDrelOptions o = zembl::drel_parse_options({source});
+      o.logFile.clear();
+      TQuietOutput quiet;
+      drels.push_back(Timed([&] { DrelcmdSide(o); }));
+    }
+  }
+  const double drel = Median(drels);
+  std::filesystem::remove_all(dir);
+
+  auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
+  if (program) {
+    std::printf("Build %.3f s%s%s\n", build, rows ? "" : " (no rows)", good ? "" : " (a run was NOT GOOD)");
+    for (size_t i = 0; i < reruns.size(); ++i) {
+      const double t = Median(reruns[i]);
+      std::printf("Run %zu  %.3f s  (%.2f x drelcmd)\n", i + 1, t, ratio(t, drel));
+    }
+  }
+  if (drelcmd) std::printf("drelcmd compile and run %.3f s (median of %d)\n", drel, runs);
+  return good ? 0 : 1;
+}
