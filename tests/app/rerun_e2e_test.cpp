@@ -19,7 +19,7 @@
 #include "model/signals/tsignal.h"
 #include "simulator/backend.h"
 
-namespace {
+namespace rerun_e2e {
 
 using apptest::TProgramRun;
 
@@ -144,4 +144,4 @@ TEST_F(RerunStory, EveryRunAfterOneBuildGivesTheFirstRunsOutput) {
   }
 }
 
-}  // namespace
+}  // namespace rerun_e2e
