@@ -11,8 +11,10 @@
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcehost.h"
 #include "editor/ui/sourcelist.h"
 #include "platform/qt/richedit.h"
+#include "platform/qt/sfttree.h"
 #include "simulator/backend.h"
 
 namespace {
