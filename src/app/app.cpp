@@ -227,6 +227,8 @@ void TTimingApp::InitMainWindow() {
     w->setWindowIcon(gMainWindow->windowIcon());
     gClientWindow->AddChild(w);
     w->PerformCreate();
+    // Its scroll bars and lower edge are on the screen from the start.
+    gClientWindow->FitChild(w);
     if (!fDiagramWindow) fDiagramWindow = w;
     MakeParmWindows(diagram);
   });

@@ -197,7 +197,7 @@ void TMyMDIFrame::PerformCreate() {
     resize(outer.size());
     showNormal();
     FitFrameInto(outer, 20);
-    fClient.tileSubWindows();
+    fClient.TileChildren();
   }
 }
 
@@ -274,7 +274,7 @@ void TMyMDIFrame::EvCommand(int id) {
   }
   switch (id) {
     case CM_CASCADECHILDREN: CascadeChildren(fClient); return;
-    case CM_TILECHILDREN: fClient.tileSubWindows(); return;
+    case CM_TILECHILDREN: fClient.TileChildren(); return;
     case CM_ARRANGEICONS: fClient.tileSubWindows(); return;
     default: break;
   }

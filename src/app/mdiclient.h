@@ -15,6 +15,13 @@ class TTimingMDIClient : public QMdiArea {
   // The window the user asked for comes in front, restored when it was an
   // icon and moved into the area when its place lies outside it.
   void BringToFront(QMdiSubWindow* child);
+  // Fits a window the program places into the area: it keeps its size as
+  // far as the area holds it and moves just far enough to be seen whole,
+  // scroll bars and lower edge included.  Until the user moves or resizes
+  // it, it follows the area's size: one that filled the area fills it again.
+  void FitChild(QMdiSubWindow* child);
+  // Tiles the windows into the area; each follows the area as above.
+  void TileChildren();
   // The active document window, or null.
   QMdiSubWindow* GetActiveMDIChild() const { return activeSubWindow(); }
   // Ignored: the diagram windows keep their colours.
@@ -24,4 +31,5 @@ class TTimingMDIClient : public QMdiArea {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dropEvent(QDropEvent* e) override;
   bool event(QEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
 };

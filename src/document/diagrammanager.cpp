@@ -319,6 +319,10 @@ void TTimingDiagramManager::SaveViewAction(const char* label) {
   if (fUndoHandler) fUndoHandler->SaveViewAction(label);
 }
 
+void TTimingDiagramManager::RefreshView() {
+  if (fUndoHandler) fUndoHandler->RefreshView();
+}
+
 void TTimingDiagramManager::BeginStep() {
   if (fUndoHandler) fUndoHandler->BeginStep();
 }
@@ -410,6 +414,9 @@ TTimingDiagramDocument* GetTimingDocument() { return gActiveDiagram().document; 
 
 void TimingDocSaveAction(const char* label) { gManager->SaveAction(label); }
 void TimingDocSaveViewAction(const char* label) { gManager->SaveViewAction(label); }
+void TimingDocRefreshView() {
+  if (gManager) gManager->RefreshView();
+}
 void TimingDocBeginStep() {
   if (gManager) gManager->BeginStep();
 }

@@ -190,6 +190,7 @@ class TTimingDiagramManager : public kv::TDocument {
   void ResetHandler();
   void SaveAction(const char* label);
   void SaveViewAction(const char* label);
+  void RefreshView();
   // One step of several commands (IUndoHandler::BeginStep).
   void BeginStep();
   void EndStep(const char* label, bool changed, std::size_t leastBytes = 0);
@@ -258,6 +259,8 @@ TDocumentFlushHook SetDocumentFlushHook(TDocumentFlushHook hook);
 void TimingDocSaveAction(const char* label);
 // A step that changed only the view (a zoom): no copy of the diagram.
 void TimingDocSaveViewAction(const char* label);
+// The view changed without a step (IUndoHandler::RefreshView).
+void TimingDocRefreshView();
 // The commands between them make one step (IUndoHandler::BeginStep); each
 // does nothing without a manager or an undo handler.
 void TimingDocBeginStep();

@@ -86,7 +86,11 @@ std::string DiskFileCaptionMark(const std::string& path) {
 }
 
 TReplaceAnswer AskBeforeReplacingDiagramFile(const std::string& path) {
-  const TDiskFileState& s = ActiveDiskFile();
+  return AskBeforeReplacingFile(ActiveDiskFile(), path, "diagram", "Save");
+}
+
+TReplaceAnswer AskBeforeReplacingFile(const TDiskFileState& s, const std::string& path, const std::string& what,
+                                      const std::string& caption) {
   if (!s.Names(path)) return TReplaceAnswer::kWrite;
   const bool inPart = !s.notRead.empty();
   const bool changed = s.ChangedOnDisk();
@@ -101,12 +105,12 @@ TReplaceAnswer AskBeforeReplacingDiagramFile(const std::string& path) {
             "(the previous file is kept as its backup).";
   } else {
     text += "\nhas been changed on disk by another program since it was read or last saved.";
-    text += "\n\nSaving over it replaces those changes with this diagram "
+    text += "\n\nSaving over it replaces those changes with this " + what + " "
             "(the previous file is kept as its backup).";
   }
   text += "\n\nYes: replace the file.\nNo: save under another name.\nCancel: save nothing.";
   const int answer =
-      kv::MessageBox(text, "Save", kv::MB_YESNOCANCEL | kv::MB_DEFBUTTON2 | kv::MB_ICONEXCLAMATION);
+      kv::MessageBox(text, caption, kv::MB_YESNOCANCEL | kv::MB_DEFBUTTON2 | kv::MB_ICONEXCLAMATION);
   if (answer == kv::IDYES) return TReplaceAnswer::kWrite;
   if (answer == kv::IDNO) return TReplaceAnswer::kSaveAs;
   return TReplaceAnswer::kCancel;

@@ -33,6 +33,10 @@ void RememberDiskFile(const std::string& path, std::string notRead = {});
 // is nothing to ask); kSaveAs: choose another file; kCancel: save nothing.
 enum class TReplaceAnswer { kWrite, kSaveAs, kCancel };
 TReplaceAnswer AskBeforeReplacingDiagramFile(const std::string& path);
+// The same question for any file whose state at read or save is s: what is
+// kept ("diagram", "project") and the box's caption name what is saved.
+TReplaceAnswer AskBeforeReplacingFile(const TDiskFileState& s, const std::string& path, const std::string& what,
+                                      const std::string& caption);
 
 // What a read that stopped at line `line` of the file left out, in words:
 // the lines from there on and the records that begin among them.

@@ -276,6 +276,12 @@ void TUndoHandler::SaveViewAction(const char* label) {
   Advance();
 }
 
+void TUndoHandler::RefreshView() {
+  if (fSwitchedOff || !fReady || fInsideUndo) return;
+  const std::function<std::function<void()>()>& capture = UndoViewCapture();
+  if (capture) fRing[fCurrent]->SetView(capture());
+}
+
 void TUndoHandler::BeginStep() {
   if (fHeld++ == 0) fHeldSave = false;
 }

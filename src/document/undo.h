@@ -222,6 +222,10 @@ class IUndoHandler {
   // Records a step that changed only the view (a zoom): it keeps the
   // diagram text of the step before and its own view.
   virtual void SaveViewAction(const char* label) = 0;
+  // The view changed without a step (the window was resized): the current
+  // step keeps the view as it now is, so that undo back to it gives the
+  // view the user saw before the next step.
+  virtual void RefreshView() {}
   virtual void SetLoadCallback(TUndoLoadFunction load) = 0;
   virtual void SetSaveCallback(TUndoSaveFunction save) = 0;
   virtual void Undo() = 0;
@@ -267,6 +271,7 @@ class TUndoHandler : public IUndoHandler {
   void ResetHandler() override;
   void SaveAction(const char* label) override;
   void SaveViewAction(const char* label) override;
+  void RefreshView() override;
   void SetLoadCallback(TUndoLoadFunction load) override { fLoad = std::move(load); }
   void SetSaveCallback(TUndoSaveFunction save) override { fSave = std::move(save); }
   void Undo() override;

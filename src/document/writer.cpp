@@ -44,6 +44,7 @@
 #include "options/style.h"
 #include "options/tbsettings.h"
 #include "platform/msgbox.h"
+#include "platform/savefailure.h"
 
 namespace {
 
@@ -82,38 +83,11 @@ std::string DirName(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Why a save failed, in the words a user acts on.
-std::string SaveFailureCause(const std::string& path, int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return ::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0
-                 ? "the file is read-only"
-                 : "you may not write in the folder " + DirName(path);
-    case ENOENT:
-    case ENOTDIR:
-      return "the folder " + DirName(path) + " does not exist";
-    case EROFS:
-      return "the disk or file system is read-only";
-    case ENOSPC:
-    case EDQUOT:
-      return "the disk is full";
-    case EISDIR:
-      return "a folder has that name";
-    case EFBIG:
-      return "the file would be larger than this system allows";
-    default:
-      return std::string("the system reported: ") + std::strerror(error);
-  }
-}
-
 // One box: the file, the cause and what was kept.
 void ReportSaveFailure(const std::string& path, int error, bool opening) {
-  std::string text = (opening ? "Could not save " : "Could not write ") + path + ":\n" +
-                     SaveFailureCause(path, error) + " (" + std::strerror(error) + ").\n\n";
-  text += ::access(path.c_str(), F_OK) == 0 ? "The file on disk is kept as it was; " : "No file was written; ";
-  text += "the diagram keeps its changes. Use Save As to save it elsewhere.";
-  kv::MessageBox(text, "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  kv::MessageBox(kv::SaveFailureText(path, error, "the diagram keeps its changes. Use Save As to save it elsewhere.",
+                                     !opening),
+                 "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
 // Writes n bytes at p to fd; false with errno set when it could not.

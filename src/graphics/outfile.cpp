@@ -12,6 +12,7 @@ namespace {
 
 bool Fail(std::string* error, const std::string& path, const char* what, int err) {
   if (error) *error = "Cannot write \"" + path + "\": " + what + " (" + std::strerror(err) + ")";
+  errno = err;  // the caller words the cause for its own box
   return false;
 }
 

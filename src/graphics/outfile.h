@@ -9,7 +9,8 @@
 namespace kv {
 
 // True when every byte reached the disk under path.  On failure the target
-// is untouched and *error (when given) says why, naming the file.
+// is untouched, errno holds the cause and *error (when given) says why,
+// naming the file.
 bool WriteFileAtomic(const std::string& path, const void* data, std::size_t size,
                      std::string* error = nullptr);
 

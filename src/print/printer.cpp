@@ -24,6 +24,7 @@
 #include "options/style.h"
 #include "platform/msgbox.h"
 #include "platform/ownfiles.h"
+#include "platform/savefailure.h"
 
 TBasePrinter* Printer = nullptr;
 HDC gHDC = nullptr;
@@ -102,9 +103,14 @@ bool CheckForError(int result) {
   const char* text = GetErrorText(result);
   // Codes without a text of their own still say which call failed and how.
   const std::string shown = text ? text : "Error " + std::to_string(result);
-  kv::MessageBox(shown, "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
-  kv::MessageBox(lastError ? std::strerror(lastError) : "The operation completed successfully.",
-                 "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
+  // One box: a print to a file names the file, the cause and what was kept.
+  const auto* printer = dynamic_cast<const TMyPrinter*>(Printer);
+  const std::string file = printer ? static_cast<const char*>(printer->OutputFileName) : "";
+  int cause = lastError;
+  if (!cause) cause = result == -4 ? ENOSPC : result == -5 ? ENOMEM : EIO;
+  kv::MessageBox(file.empty() ? shown + (lastError ? std::string(":\n") + std::strerror(lastError) + "." : std::string("."))
+                              : shown + ".\n" + kv::SaveFailureText(file, cause, "the diagram is unchanged."),
+                 "Printing Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   return false;
 }
 

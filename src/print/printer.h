@@ -142,8 +142,8 @@ extern HDC gHDC;
 // The error text of a failed device call (-1 to -5); null for any other code.
 const char* GetErrorText(int code);
 // True when a device call succeeded (zero or positive).  Otherwise reports the
-// failure in a "Printing Error" box and then the system's last error in a
-// "GetLastError" box.
+// failure in one "Printing Error" box, which for a print to a file names the
+// file, the cause in words and what was kept.
 bool CheckForError(int result);
 
 class TMyPrinter : public TBasePrinter {

@@ -236,14 +236,16 @@ TEST_F(LibDialogTest, SavingALibraryWritesItAndDropsTheMarker) {
   text << in.rdbuf();
   EXPECT_EQ(text.str().rfind("Veduvi Duvidid Evavov v7.0b - Output File\n\nPROJECT\n", 0), 0u);
   EXPECT_NE(text.str().find("PARM\ttpd\n"), std::string::npos);
-  // A folder that cannot take the file: both messages, the old file kept.
+  // A folder that cannot take the file: one box naming the file, the cause
+  // and what was kept.
   Select(Dlg().PathList, {0});
   dialogs.AnswerFile(dir.Path() + "/missing/x.fp");
   QTest::mouseClick(Dlg().SaveButton, Qt::LeftButton);
-  ASSERT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_EQ(boxes.Shown()[0].caption, "GetLastError");
-  EXPECT_EQ(boxes.Shown()[1].text, "Could not open file " + dir.Path() + "/missing/x.fp for output.");
-  EXPECT_EQ(boxes.Shown()[1].caption, "Error: File not saved");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Could not save " + dir.Path() + "/missing/x.fp:\nthe folder " + dir.Path() +
+                                       "/missing does not exist (No such file or directory).\n\n"
+                                       "No file was written; the library keeps its values. Save it to another file.");
+  EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not saved");
   Dlg().CancelDialog();
 }
 

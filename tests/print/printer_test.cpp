@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -240,7 +241,7 @@ TEST(HeaderText, SplitsAndExpandsTheCodes) {
   EXPECT_EQ(S(t).size(), 8u);
 }
 
-TEST(PrintErrors, TextsAndTheTwoBoxes) {
+TEST(PrintErrors, OneBoxSaysWhatFailedAndForAFileWhatWasKept) {
   EXPECT_STREQ(GetErrorText(-1), "General Error");
   EXPECT_STREQ(GetErrorText(-4), "Out of disk space");
   EXPECT_STREQ(GetErrorText(-5), "Out of memory space");
@@ -250,9 +251,42 @@ TEST(PrintErrors, TextsAndTheTwoBoxes) {
   EXPECT_TRUE(CheckForError(1));
   EXPECT_TRUE(CheckForError(0));
   EXPECT_TRUE(boxes.Shown().empty());
+  // To a printer: the device's failure alone.
+  errno = 0;
   EXPECT_FALSE(CheckForError(-4));
-  ASSERT_EQ(boxes.Shown().size(), 2u);
-  EXPECT_EQ(boxes.Shown()[0].text, "Out of disk space");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].text, "Out of disk space.");
   EXPECT_EQ(boxes.Shown()[0].caption, "Printing Error");
-  EXPECT_EQ(boxes.Shown()[1].caption, "GetLastError");
+  // To a file: the file, the cause in words and what is left of it.
+  const std::string folder = std::filesystem::temp_directory_path() / "kv_printerror";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/old.pdf") << "%PDF-1.4\n";
+  TTimingPrintSettings settings;
+  TMyPrinter p(&settings);
+  TBasePrinter* previous = Printer;
+  Printer = &p;
+  struct Case {
+    std::string file;
+    int code, error;
+    std::string text;
+  };
+  const Case cases[] = {
+      {folder + "/old.pdf", -4, 0,
+       "Out of disk space.\nCould not save " + folder + "/old.pdf:\nthe disk is full (No space left on device).\n\n"
+       "The file on disk is kept as it was; the diagram is unchanged."},
+      {folder + "/gone/new.pdf", -1, ENOENT,
+       "General Error.\nCould not save " + folder + "/gone/new.pdf:\nthe folder " + folder +
+           "/gone does not exist (No such file or directory).\n\nNo file was written; the diagram is unchanged."},
+  };
+  for (const Case& c : cases) {
+    boxes.Clear();
+    p.OutputFileName = c.file.c_str();
+    errno = c.error;
+    EXPECT_FALSE(CheckForError(c.code));
+    ASSERT_EQ(boxes.Shown().size(), 1u) << c.file;
+    EXPECT_EQ(boxes.Shown()[0].text, c.text);
+    EXPECT_EQ(boxes.Shown()[0].caption, "Printing Error");
+  }
+  Printer = previous;
+  std::filesystem::remove_all(folder);
 }

@@ -16,6 +16,7 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <climits>
 #include <sstream>
 
@@ -30,6 +31,7 @@
 #include "model/signals/siglist.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
+#include "platform/savefailure.h"
 #include "platform/qt/execdialog.h"
 #include "platform/qt/qtplatform.h"
 
@@ -515,12 +517,10 @@ void TLibPreferencesDialog::HandleSaveClicked() {
     std::ostringstream out;
     SaveLibTiming(out, lib);
     const std::string bytes = out.str();
-    std::string error;
     // The old file stays whole until the new one is on the disk.
-    if (!kv::WriteFileAtomic(path, bytes.data(), bytes.size(), &error)) {
-      kv::MessageBox(error, "GetLastError", kv::MB_OK | kv::MB_ICONINFORMATION);
-      kv::MessageBox("Could not open file " + path + " for output.", "Error: File not saved",
-                     kv::MB_OK | kv::MB_ICONEXCLAMATION);
+    if (!kv::WriteFileAtomic(path, bytes.data(), bytes.size())) {
+      kv::MessageBox(kv::SaveFailureText(path, errno, "the library keeps its values. Save it to another file."),
+                     "Error: File not saved", kv::MB_OK | kv::MB_ICONEXCLAMATION);
       return;
     }
   }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "document/diskfile.h"
 #include "platform/dirs.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
@@ -33,6 +34,11 @@ const char* const PROJ_FILE_FILTER =
     "Diagrams|*.tim;*.tdml;*.tdm;*.fp;*.vcd;*.dump;*.vwf;*.wfm;*.hpl;*.dat;*.awf;*.wvf;*.hwl|All Files (*.*)|*.*|";
 
 bool TProjectWindow::ValidFileName = false;
+
+namespace {
+// The project file as it was when it was read or last saved.
+TDiskFileState gProjectDiskFile;
+}  // namespace
 
 TProjectUiHooks& ProjectUiHooks() {
   static TProjectUiHooks hooks;
@@ -719,6 +725,7 @@ void TProjectWindow::LoadFile(const char* path) {
     if (desk.ReadDesktop(dsk.c_str(), &layout)) w->ApplyDesktopLayout(layout);
   }
   w->fProject->SetModified(false);
+  gProjectDiskFile = TDiskFileState::Of(p);
   // A file that is gone (moved, or a project written relative to another
   // folder) stays in the project; the user is told at once, not by a compile
   // that later skips it.
@@ -760,6 +767,7 @@ bool WriteBoth(TProjectWindow* w, const std::string& path) {
     kv::MessageBox("The project could not be saved.\n" + error, kv::ProgramName(), kv::MB_OK | kv::MB_ICONEXCLAMATION);
     return false;
   }
+  gProjectDiskFile = TDiskFileState::Of(path);
   TSFileName name(path.c_str(), false);
   TProjectList(w->GetProject()).WriteDesktop(DesktopNameOf(&name).c_str(), w->MakeDesktopLayout());
   return true;
@@ -769,6 +777,12 @@ bool WriteBoth(TProjectWindow* w, const std::string& path) {
 int TProjectWindow::WndSave() {
   if (!ValidFileName) return WndSaveAs();
   std::string path = fProject->GetProjectFileName()->Canonical();
+  // Another program's change to the file is not replaced without a Yes.
+  switch (AskBeforeReplacingFile(gProjectDiskFile, path, "project", "Save Project")) {
+    case TReplaceAnswer::kSaveAs: return WndSaveAs();
+    case TReplaceAnswer::kCancel: return kv::IDCANCEL;
+    case TReplaceAnswer::kWrite: break;
+  }
   if (!WriteBoth(this, path)) return kv::IDCANCEL;
   fProject->SetModified(false);
   if (GetOptions()) GetOptions()->ProjectHistory.UpdateList(TMyString(path.c_str()));

@@ -394,6 +394,8 @@ void TDrawWnd::resizeEvent(QResizeEvent* e) {
   // have no place yet and would not be drawn.
   if (gActiveDiagram().scrSignals) fCore.CalcRepaintingNeeded(false);
   SyncScrollBars();
+  // What the window shows now is what undo back to this step gives again.
+  TimingDocRefreshView();
 }
 
 // --- the panes ------------------------------------------------------------------------
