@@ -252,6 +252,7 @@ TReadTreeTraveler::TReadTreeTraveler(const TReadTreeTraveler& other) : fStart(ot
   for (auto* e = other.fStack.head.next; e != &other.fStack.tail; e = e->next) {
     auto* copy = new CallStackItem(*e->item);
     fStack.addAtTail(copy);
+    ++fDepth;
     if (e->item == other.fCurrent) fCurrent = copy;
   }
 }
@@ -279,6 +280,7 @@ void TReadTreeTraveler::ClearStack() {
     fStack.detachFirst();
     DestroyCallStackItem(c);
   }
+  fDepth = 0;
 }
 
 void TReadTreeTraveler::Reset() {
@@ -327,6 +329,7 @@ CallStackItem* TReadTreeTraveler::Traverse() {
     } else if (pooled->IsValid()) {
       fCurrent = pooled;
       fStack.addAtHead(pooled);
+      ++fDepth;
     } else {
       DestroyCallStackItem(pooled);
     }
@@ -340,9 +343,11 @@ CallStackItem* TReadTreeTraveler::Traverse() {
     fCurrent = next;
     if (!next) {
       fStack.detachFirst();
+      --fDepth;
       DestroyCallStackItem(top);
     } else if (next != top) {
       fStack.addAtHead(next);
+      ++fDepth;
     }
   }
   return fCurrent;
@@ -359,6 +364,7 @@ bool TReadTreeTraveler::GotoLocation(const char* path) {
     delete base;
     c->SetExpanded(false);
     fStack.addAtHead(c);
+    ++fDepth;
     fCurrent = c;
     return false;
   }
@@ -401,6 +407,7 @@ bool TReadTreeTraveler::GotoLocation(const char* path) {
   Reset();
   cursor->SetExpanded(false);
   fStack.addAtHead(cursor);
+  ++fDepth;
   fCurrent = cursor;
   return false;
 }

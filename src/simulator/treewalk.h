@@ -82,7 +82,7 @@ class TReadTreeTraveler {
   CallStackItem* Traverse();
   CallStackItem* operator++() { return Traverse(); }
   void Reset();
-  int Level() const { return fStack.getItemsInContainer() - 1; }
+  int Level() const { return fDepth - 1; }
   void SetStartingPointToCurrent();
   void SetStartingPointToBase();
   CallStackItem* GetStartingPoint();
@@ -106,6 +106,9 @@ class TReadTreeTraveler {
   CallStackItem fBase;
   // Head: the cursor of the deepest node being walked.
   TTreeList<CallStackItem*> fStack{"", true};
+  // The stack's length, kept so that a row's level costs nothing in a deep
+  // tree (counting the list would make a walk depth times its rows).
+  int fDepth = 0;
   CallStackItem* fCurrent = nullptr;
 };
 

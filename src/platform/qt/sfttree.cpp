@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "platform/qt/qtdc.h"
@@ -55,7 +56,29 @@ TSftTree::TSftTree(QWidget* parent, int id, int x, int y, int w, int h) : QTreeW
 
 TSftTree::TSftTree(QWidget* parent, int resId) : QTreeWidget(parent), fId(resId) { Init(); }
 
-TSftTree::~TSftTree() = default;
+// Rows own their children, and deleting a row deletes its subtree
+// recursively: a deep tree would overflow the stack.  Rows taken out of the
+// view are deleted from the last in flat order, where each is a leaf and the
+// last child of its parent.
+void TSftTree::DeleteRows(std::size_t first, std::size_t end) {
+  for (std::size_t i = end; i > first; --i) {
+    TSftTreeRow* item = fRows[i - 1];
+    if (QTreeWidgetItem* p = item->parent()) p->takeChild(p->childCount() - 1);
+    delete item;
+  }
+}
+
+void TSftTree::DeleteAllRows() {
+  // Each row taken out costs the model a look at every expanded row.
+  // Closing them is no news to the owner, which may be going away itself.
+  const QSignalBlocker quiet(this);
+  collapseAll();
+  invisibleRootItem()->takeChildren();
+  DeleteRows(0, fRows.size());
+  fRows.clear();
+}
+
+TSftTree::~TSftTree() { DeleteAllRows(); }
 
 void TSftTree::Init() {
   setColumnCount(1);
@@ -102,12 +125,18 @@ void TSftTree::Renumber(int from) {
     fRows[i]->row = static_cast<int>(i);
 }
 
-int TSftTree::AddString(const char* text) {
-  auto* item = new TSftTreeRow(0);
+int TSftTree::AddString(const char* text) { return AddString(text, 0); }
+
+// Appending a row where it belongs costs the model an insertion at the end;
+// moving it there after, with SetItemLevel, costs a removal too, which the
+// model pays for with every expanded row.
+int TSftTree::AddString(const char* text, int level) {
+  const int most = fRows.empty() ? 0 : fRows.back()->level + 1;
+  auto* item = new TSftTreeRow(std::clamp(level, 0, most));
   item->row = GetCount();
   item->setText(0, kv::ToQt(text ? text : ""));
   fRows.push_back(item);
-  addTopLevelItem(item);
+  Attach(item->row);
   return item->row;
 }
 
@@ -116,17 +145,28 @@ int TSftTree::DeleteString(int row) {
   if (!item) return -1;
   const int deps = GetDependentCount(row, true);
   if (fDropRow >= row) fDropRow = fDropRow <= row + deps ? -1 : fDropRow - deps - 1;
+  // Each row taken out costs the model a look at every expanded row: with
+  // dependents, the rows are closed while they go and opened again after.
+  std::vector<TSftTreeRow*> open;
+  if (deps > 0) {
+    const QSignalBlocker quiet(this);
+    for (std::size_t i = 0; i < fRows.size(); ++i)
+      if ((static_cast<int>(i) < row || static_cast<int>(i) > row + deps) && fRows[i]->isExpanded())
+        open.push_back(fRows[i]);
+    collapseAll();
+  }
   if (QTreeWidgetItem* p = item->parent()) p->removeChild(item);
   else takeTopLevelItem(indexOfTopLevelItem(item));
+  DeleteRows(static_cast<std::size_t>(row), static_cast<std::size_t>(row + deps + 1));
   fRows.erase(fRows.begin() + row, fRows.begin() + row + deps + 1);
-  delete item;  // and its dependents
   Renumber(row);
+  const QSignalBlocker quiet(this);
+  for (TSftTreeRow* r : open) r->setExpanded(true);
   return GetCount();
 }
 
 void TSftTree::ResetContent() {
-  clear();
-  fRows.clear();
+  DeleteAllRows();
   fDropRow = -1;
 }
 
@@ -290,8 +330,13 @@ void TSftTree::SetShowTruncated(bool show) { setTextElideMode(show ? Qt::ElideRi
 int TSftTree::Expand(int row, bool /*redraw*/, bool allLevels) {
   TSftTreeRow* item = Row(row);
   if (!item) return -1;
-  if (allLevels) expandRecursively(indexFromItem(item));
-  else item->setExpanded(true);
+  item->setExpanded(true);
+  if (allLevels) {
+    // The row's dependents follow it in flat order: no walk down the tree.
+    const int end = row + GetDependentCount(row, true);
+    for (int i = row + 1; i <= end; ++i)
+      if (fRows[static_cast<std::size_t>(i)]->childCount() > 0) fRows[static_cast<std::size_t>(i)]->setExpanded(true);
+  }
   return 0;
 }
 

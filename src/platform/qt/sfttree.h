@@ -52,6 +52,8 @@ class TSftTree : public QTreeWidget {
   // --- rows
   // Appends a row at level 0; answers its index.
   int AddString(const char* text);
+  // Appends a row at a level (at most one deeper than the row before).
+  int AddString(const char* text, int level);
   // Removes the row and its dependents; answers the rows left, or -1.
   int DeleteString(int row);
   void ResetContent();
@@ -179,6 +181,8 @@ class TSftTree : public QTreeWidget {
   TSftTreeRow* Row(int row) const;
   void Attach(int row);
   void DetachLast();
+  void DeleteRows(std::size_t first, std::size_t end);
+  void DeleteAllRows();
   void Renumber(int from);
   int Find(int start, const char* text, bool exact) const;
 

@@ -282,8 +282,7 @@ void TProjectWindow::RefreshTreeControl(TReadTreeTraveler& walk, bool collapse) 
   std::vector<int> remembered;
   walk.Reset();
   while (CallStackItem* node = walk.Traverse()) {
-    int row = fTree->AddString(node->GetDisplayString());
-    fTree->SetItemLevel(row, walk.Level());
+    int row = fTree->AddString(node->GetDisplayString(), walk.Level());
     if (fTree->SetAccessColumn(1) >= 0) fTree->SetText(row, node->GetDirectionString());
     if (fTree->SetAccessColumn(2) >= 0) fTree->SetText(row, node->GetTypeString());
     fTree->SetAccessColumn(0);
@@ -317,7 +316,7 @@ void TProjectWindow::UpdateTreeControl(TReadTreeTraveler& walk, bool) {
     if (j < oldCount) {
       expanded.push_back(fTree->GetItemExpand(j));
     } else {
-      fTree->AddString(node->GetDisplayString());
+      fTree->AddString(node->GetDisplayString(), walk.Level());
       expanded.push_back(true);
       if (j > 0) expanded[j - 1] = true;
     }
