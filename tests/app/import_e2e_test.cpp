@@ -4,6 +4,7 @@
 // that its Yes writes, the dumps Icarus and GHDL write come in row for
 // row, and a long import can be stopped from its progress window.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QDir>
 #include <QKeyEvent>
@@ -81,7 +82,9 @@ void WriteLargeDump(const std::string& path, int vars, int steps) {
 // or a click on its Cancel button.
 class TAnswerProgress : public QObject {
  public:
-  explicit TAnswerProgress(bool escape) : fEscape(escape) { qApp->installEventFilter(this); }
+  explicit TAnswerProgress(bool escape) : fEscape(escape) {}
+  // From now on: the window of the load that OK starts, not of the scan before.
+  void Arm() { qApp->installEventFilter(this); }
   ~TAnswerProgress() override { qApp->removeEventFilter(this); }
   bool seen = false;
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -106,19 +109,27 @@ class TAnswerProgress : public QObject {
 class ImportE2E : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The imports here are short, on a fast machine shorter than the time
+    // a read takes before its progress comes up: it comes up at once.
+    ::setenv("KELVANE_PROGRESS_AFTER_MS", "0", 1);
     run = std::make_unique<apptest::TProgramRun>();
     run->Frame().resize(1000, 700);
     QApplication::processEvents();
   }
-  void TearDown() override { run.reset(); }
+  void TearDown() override {
+    run.reset();
+    ::unsetenv("KELVANE_PROGRESS_AFTER_MS");
+  }
 
   static TImportWaveformDlg& Dlg() { return *gImportWaveformDlg; }
-  // File > Import As on the file, then Add on the whole tree and OK.
-  void ImportAll(const std::string& path) {
+  // File > Import As on the file, then Add on the whole tree and OK; load
+// answers the progress of the load that OK starts.
+  void ImportAll(const std::string& path, TAnswerProgress* load = nullptr) {
     dialogs.AnswerFile(path);
     run->Trigger(kImportAs);
     ASSERT_NE(gImportWaveformDlg, nullptr);
     ASSERT_TRUE(Dlg().isVisible());
+    if (load) load->Arm();
     QTest::mouseClick(Dlg().Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
     QTest::mouseClick(Dlg().Ctl<QPushButton>(1), Qt::LeftButton);
     QApplication::processEvents();
@@ -354,7 +365,7 @@ TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAs
     // The diagram of the import before is not saved.
     if (TimingDocIsDirty()) boxes.Answer(kv::IDNO);
     TAnswerProgress answer(escape);
-    ImportAll(big);
+    ImportAll(big, &answer);
     if (!boxes.Shown().empty() && boxes.Shown()[0].text.find("Save changes?") != std::string::npos) boxes.Clear();
     ASSERT_TRUE(answer.seen) << "the progress window came up";
     ExpectStopped(big, escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
@@ -385,7 +396,7 @@ TEST_F(ImportE2E, EscapeInTheProgressStopsTheLoadOfASpiceFile) {
   auto rows = [] { return gActiveDiagram().scrSignals->getItemsInContainer(); };
   {
     TAnswerProgress answer(true);
-    ImportAll(csd);
+    ImportAll(csd, &answer);
     ASSERT_TRUE(answer.seen) << "the progress window came up";
   }
   ExpectStopped(csd, "spice_load_stopped.png");

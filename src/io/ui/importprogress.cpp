@@ -7,11 +7,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 // A read shorter than this is over before a person could stop it: no
-// window comes up and goes again.
-constexpr auto kShowAfter = std::chrono::milliseconds(300);
+// window comes up and goes again.  KELVANE_PROGRESS_AFTER_MS sets another
+// time (0: at once), for a machine where reads are slow to start, and for
+// the program's own tests, whose imports are short.
+std::chrono::milliseconds ShowAfter() {
+  const char* text = std::getenv("KELVANE_PROGRESS_AFTER_MS");
+  char* end = nullptr;
+  const long ms = text && *text ? std::strtol(text, &end, 10) : -1;
+  return std::chrono::milliseconds(end && *end == '\0' && ms >= 0 ? ms : 300);
+}
 }  // namespace
 
 TImportProgressDlg::TImportProgressDlg(QWidget* parent) : QDialog(parent) {
@@ -47,7 +55,7 @@ void TImportProgressDlg::Progress(const char* fileName, long line, int rows) {
     fStart = now;
   }
   QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers;
-  if (!isVisible() && now - fStart < kShowAfter) {
+  if (!isVisible() && now - fStart < ShowAfter()) {
     // Not yet up: the user's input waits for the end of the import.
     flags |= QEventLoop::ExcludeUserInputEvents;
   } else if (!isVisible()) {
