@@ -1180,17 +1180,19 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   // behind it must already be back at its own scale, or it repaints the
   // page's layout there (names missing, a mixed picture after OK).
   TDrawWndCore& core = GetDgmView()->DrawWnd->Core();
-  double from = 0, to = 0;
+  double from = 0, to = 0, zoom = 0;
   core.GetShownTimeRange(from, to);
+  core.GetZoomLevel(&zoom);
   int told = 0;
   bool printingBehindTheBox = true;
-  double boxFrom = -1, boxTo = -1;
+  double boxFrom = -1, boxTo = -1, boxZoom = -1;
   const fs::path pdf = File("board.pdf");
   kv::TMessageBoxImpl previous = kv::SetMessageBoxImpl([&](const kv::TMessage& m) {
     if (m.text == "The print was written to " + pdf.string() + ".") {
       ++told;
       printingBehindTheBox = core.IsPrinting();
       core.GetShownTimeRange(boxFrom, boxTo);
+      core.GetZoomLevel(&boxZoom);
     }
     return kv::DefaultAnswer(m.flags);
   });
@@ -1201,8 +1203,10 @@ TEST_F(PictureFormats, FilePrintWritesAPdfNamedAfterTheDiagram) {
   // The user is told where it went, once.
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(printingBehindTheBox);
+  // Its own start and scale; the end follows the window's width, which the
+  // frame's area may give it anew while the box is up.
   EXPECT_DOUBLE_EQ(boxFrom, from);
-  EXPECT_DOUBLE_EQ(boxTo, to);
+  EXPECT_DOUBLE_EQ(boxZoom, zoom);
   if (!kv::ProgramExists("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
   int code = -1;
   const std::string text = Capture({"pdftotext", "-layout", pdf.string(), "-"}, work->Path(), &code);

@@ -3,6 +3,8 @@
 // sent to a receiver, the diagram's own table kept out of the library list
 // whenever the dialog does not show it, and the Parameter Properties
 // dialog's Choices button and F3 key.
+#include <cerrno>
+#include <cstring>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -243,7 +245,7 @@ TEST_F(LibDialogTest, SavingALibraryWritesItAndDropsTheMarker) {
   QTest::mouseClick(Dlg().SaveButton, Qt::LeftButton);
   ASSERT_EQ(boxes.Shown().size(), 1u);
   EXPECT_EQ(boxes.Shown()[0].text, "Could not save " + dir.Path() + "/missing/x.fp:\nthe folder " + dir.Path() +
-                                       "/missing does not exist (No such file or directory).\n\n"
+                                       "/missing does not exist (" + std::strerror(ENOENT) + ").\n\n"
                                        "No file was written; the library keeps its values. Save it to another file.");
   EXPECT_EQ(boxes.Shown()[0].caption, "Error: File not saved");
   Dlg().CancelDialog();

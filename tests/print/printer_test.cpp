@@ -1,5 +1,6 @@
 // The printer object: printer entry, output names, devices per kind, page
 // geometry with header and footer, and the reports of a failed page.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -272,11 +273,11 @@ TEST(PrintErrors, OneBoxSaysWhatFailedAndForAFileWhatWasKept) {
   };
   const Case cases[] = {
       {folder + "/old.pdf", -4, 0,
-       "Out of disk space.\nCould not save " + folder + "/old.pdf:\nthe disk is full (No space left on device).\n\n"
+       "Out of disk space.\nCould not save " + folder + "/old.pdf:\nthe disk is full (" + std::string(std::strerror(ENOSPC)) + ").\n\n"
        "The file on disk is kept as it was; the diagram is unchanged."},
       {folder + "/gone/new.pdf", -1, ENOENT,
        "General Error.\nCould not save " + folder + "/gone/new.pdf:\nthe folder " + folder +
-           "/gone does not exist (No such file or directory).\n\nNo file was written; the diagram is unchanged."},
+           "/gone does not exist (" + std::strerror(ENOENT) + ").\n\nNo file was written; the diagram is unchanged."},
   };
   for (const Case& c : cases) {
     boxes.Clear();
