@@ -54,6 +54,12 @@ void TImportProgressDlg::Progress(const char* fileName, long line, int rows) {
     fStop = false;
     fStart = now;
   }
+  // The text first, so that the window comes up with it.  A binary file has
+  // no lines to count.
+  if (!fStop && line > 0)
+    fText->setText(QString("Reading %1: line %2, %3 signals").arg(QString::fromUtf8(fileName)).arg(line).arg(rows));
+  else if (!fStop)
+    fText->setText(QString("Reading %1: %2 signals").arg(QString::fromUtf8(fileName)).arg(rows));
   QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers;
   if (!isVisible() && now - fStart < ShowAfter()) {
     // Not yet up: the user's input waits for the end of the import.
@@ -63,11 +69,6 @@ void TImportProgressDlg::Progress(const char* fileName, long line, int rows) {
     if (QWidget* p = parentWidget()) move(p->geometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
     show();
   }
-  // A binary file has no lines to count.
-  if (!fStop && line > 0)
-    fText->setText(QString("Reading %1: line %2, %3 signals").arg(QString::fromUtf8(fileName)).arg(line).arg(rows));
-  else if (!fStop)
-    fText->setText(QString("Reading %1: %2 signals").arg(QString::fromUtf8(fileName)).arg(rows));
   // Painting and this window's input get through; a timer comes again
   // after the import, and nothing else may start in the middle of it.
   qApp->installEventFilter(this);
