@@ -24,6 +24,7 @@
 #include "document/diagrammanager.h"
 #include "document/diskfile.h"
 #include "document/writer.h"
+#include "graphics/outfile.h"
 #include "model/signals/rowshost.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
@@ -65,17 +66,7 @@ std::string InRecovery(const char* name) { return kv::JoinPath(RecoveryDir(), na
 
 // Written beside and renamed over, so that a copy is whole or not there.
 bool WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temp = path + ".new";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  return ::rename(temp.c_str(), path.c_str()) == 0;
+  return kv::WriteFileAtomic(path, text.data(), text.size());
 }
 
 std::string ReadWhole(const std::string& path) {
