@@ -6,6 +6,7 @@
 #include "zemblsrc/marker.h"
 #include "zemblsrc/procassign.h"
 #include "zemblsrc/recordruns.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -229,5 +230,10 @@ void init_context() {
   gSchedHooks.enter_fork_context = EnterFork;
   gSchedHooks.unwind_top_context = LeaveTop;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(free_context, gContextRuns);
+}  // namespace
 
 }  // namespace zembl

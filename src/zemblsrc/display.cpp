@@ -9,6 +9,7 @@
 
 #include "zemblsrc/io.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/timescale.h"
 #include "zemblsrc/verilog.h"
 #include "zemblsrc/strength.h"
@@ -363,5 +364,10 @@ bool disp_common(tree_node* stmt, int default_radix, bool file_flag, bool check_
   fflush_V(mcd);
   return true;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(timeformat);
+}  // namespace
 
 }  // namespace zembl

@@ -21,6 +21,7 @@
 #include "zemblsrc/parse.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
@@ -313,20 +314,10 @@ class TPrompt {
   tree_node* fScope = nullptr;
 };
 
-// Phase III and the run: statements are executed until the run ends
-// (through $finish or when nothing is left to do), which throws its exit
-// code. An interrupt or $stop stops free running and brings up the prompt;
-// with nobody to answer it, a stop ends the run.
-void simulate(const TDrelOptions& options) {
-  PhaseIII();
-  if (gErrorCount) return;
-  initialize_gates();
-  initialize_cont_assignments();
-  broadcast_tf(reason_endofcompile);
-  gInSimulation = 1;
-  tree_node* pc = dispatch_pc(NO_LIST);
-  init_interactive();
-  gNormalFlag = 1;
+// One run from the design's start: statements are executed until the run
+// ends (through $finish or when nothing is left to do), which throws its
+// exit code.
+void run_design(const TDrelOptions& options, tree_node* pc) {
   TPrompt prompt(options);
   if (options.interactive) pc = prompt.Interact(pc, false);
   for (;;) {
@@ -343,6 +334,36 @@ void simulate(const TDrelOptions& options) {
       }
       gRunInterrupted = interrupted ? 1 : 0;
       do_finish();
+    }
+  }
+}
+
+// Phase III and the run: statements are executed until the run ends
+// (through $finish or when nothing is left to do), which throws its exit
+// code. An interrupt or $stop stops free running and brings up the prompt;
+// with nobody to answer it, a stop ends the run.
+void simulate(const TDrelOptions& options) {
+  PhaseIII();
+  if (gErrorCount) return;
+  initialize_gates();
+  initialize_cont_assignments();
+  broadcast_tf(reason_endofcompile);
+  gInSimulation = 1;
+  tree_node* const start = dispatch_pc(NO_LIST);
+  init_interactive();
+  gNormalFlag = 1;
+  const bool again = options.runs > 1 && restart_capture();
+  for (int run = 1;; ++run) {
+    try {
+      run_design(options, start);
+    } catch (int) {
+      if (options.runs > 1) {
+        printf_V("%s%s\n", options.restartLine.c_str(), again ? "" : restart_refusal().c_str());
+        std::fflush(stdout);
+        if (options.afterRun) options.afterRun(run);
+      }
+      if (!again || run >= options.runs) throw;
+      restart_design();
     }
   }
 }

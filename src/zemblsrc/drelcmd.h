@@ -2,6 +2,7 @@
 // The command-line simulator: its options and one compile, callable in
 // process so that tests drive it like the program does.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ struct TDrelOptions {
   std::vector<std::string> plusWords;
   bool help = false;
   bool badOption = false;
+  // Runs of the one compile, each after the last ended and the design was
+  // put back at time 0 (restart.h); set by a caller, not by a word. Each
+  // ended run is followed by restartLine on the output. A design that
+  // cannot be restarted runs once and the reason follows restartLine.
+  int runs = 1;
+  std::string restartLine;
+  // Called after each such run has ended and restartLine was printed.
+  std::function<void(int run)> afterRun;
 };
 
 // Reads the words of a command line (argv[1..]); -f files are read in place.

@@ -96,6 +96,7 @@ void fill_mask_tables() {
 #include "zemblsrc/multdiv.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/systask.h"
@@ -1554,5 +1555,10 @@ void init_evaluator() {
   gChangeTermLast.clear();
   gDispEval = display_eval;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gEvalSite, gRNumGroups, gRMask, gRBase, gStackPtr, in_cond, x32, gArea, gEntryCap, gGroupCap, gGlobalShadow, gCallDepth, gCallStacks, gDisplayCodes, gChangeTermLast, gFlatOps);
+}  // namespace
 
 }  // namespace zembl

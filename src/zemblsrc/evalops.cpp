@@ -6,6 +6,7 @@
 
 #include "zemblsrc/io.h"
 #include "zemblsrc/multdiv.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -473,5 +474,10 @@ void init_eval() {
   is_integer = is_real = 0;
   std::vector<group>().swap(gDivisorCopy);
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gRNumBits, is_integer, is_real);
+}  // namespace
 
 }  // namespace zembl

@@ -7,6 +7,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
@@ -350,5 +351,10 @@ tree_node* exec_(tree_node* stmt) {
   }
   return next;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gLcbCount);
+}  // namespace
 
 }  // namespace zembl

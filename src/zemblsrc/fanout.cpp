@@ -8,6 +8,7 @@
 #include "zemblsrc/gates.h"
 #include "zemblsrc/nets.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
 
@@ -181,5 +182,10 @@ void fanout_set_readers(Marker* p, const std::vector<Marker*>& readers) {
 }
 
 void free_bit_fanouts() { gFanouts.clear(); }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gFanouts);
+}  // namespace
 
 }  // namespace zembl

@@ -14,6 +14,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/strength.h"
@@ -788,5 +789,10 @@ gatenet_counts gatenet_size() {
   c.aliases = gAliases;
   return c;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gGates, gGateNodes, gValue, gFanStart, gFan, gWriteStart, gWrites, gWatched, gDefs, gQueue, gHead, gUnthreaded, gCopyMarkers, gPinStart, gFanoutsBefore, gAliases, gActive, gGenericHooks);
+}  // namespace
 
 }  // namespace zembl

@@ -4,6 +4,7 @@
 
 #include "zemblsrc/gates.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
@@ -172,5 +173,10 @@ void InitNSched() {
   gSchedHooks.gate_earliest = nullptr;
   gSchedHooks.leave_time_zero = nullptr;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gHead, gFreeSlots, gAllSlots);
+}  // namespace
 
 }  // namespace zembl

@@ -20,6 +20,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/store.h"
@@ -729,5 +730,10 @@ void initialize_gates() {
   update_queued_nets();
   for (tree_node* g : known) handle_gate(g);
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gOutputBits, gDelayCaches, gGates, gSwitchRuns, gPassedMaybe, gPassedForced, gSwitchDue, gNetValue, gRunValue);
+}  // namespace
 
 }  // namespace zembl

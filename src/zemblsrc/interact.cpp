@@ -10,6 +10,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/verilog.h"
 
@@ -99,5 +100,10 @@ void init_exec() {
   gNewCmdLevel = 1;
   prompt_flag = 1;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gInInitial, gNewCmdLevel, gCommandFiles);
+}  // namespace
 
 }  // namespace zembl

@@ -1,11 +1,13 @@
 #include "zemblsrc/io.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "zemblsrc/client.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -90,18 +92,42 @@ kv_stream* fopenbuf(const char* text, long length) {
   return s;
 }
 
-kv_stream* stream_open_file(const char* path) {
-  if (!path || !*path) return nullptr;
+namespace {
+std::vector<file_read> gFilesRead;
+
+bool read_whole(const char* path, std::vector<unsigned char>& data) {
   FILE* f = std::fopen(path, "rb");
-  if (!f) return nullptr;
-  std::vector<unsigned char> data;
+  if (!f) return false;
   unsigned char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.insert(data.end(), buf, buf + n);
   const bool bad = std::ferror(f) != 0;
   std::fclose(f);
-  if (bad) return nullptr;
+  return !bad;
+}
+
+uint64_t content_hash(const std::vector<unsigned char>& data) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : data) h = (h ^ c) * 1099511628211ull;
+  return h ^ data.size();
+}
+}  // namespace
+
+kv_stream* stream_open_file(const char* path) {
+  if (!path || !*path) return nullptr;
+  std::vector<unsigned char> data;
+  if (!read_whole(path, data)) return nullptr;
+  gFilesRead.push_back({path, content_hash(data)});
   return stream_open_text(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+const std::vector<file_read>& files_read() { return gFilesRead; }
+
+bool file_content_hash(const char* path, uint64_t* hash) {
+  std::vector<unsigned char> data;
+  if (!path || !read_whole(path, data)) return false;
+  *hash = content_hash(data);
+  return true;
 }
 
 kv_stream* stream_open_text(const char* text, size_t length) {
@@ -301,6 +327,32 @@ void init_io() {
   }
   gUnopened.clear();
   gDisableOstrivanOutput = 0;
+  gFilesRead.clear();
 }
+
+namespace {
+// The files a run opened are closed before the next starts from the image:
+// the run after a restart opens them again, as the first did.
+bool gSlotOpenAtImage[31];
+FILE* gDumpFileAtImage;
+
+void capture_files() {
+  for (size_t i = 0; i < std::size(gSlots); ++i) gSlotOpenAtImage[i] = gSlots[i].open;
+  gDumpFileAtImage = gDumpFile;
+}
+
+void restore_files() {
+  for (size_t i = 0; i < std::size(gSlots); ++i)
+    if (gSlots[i].open && !gSlotOpenAtImage[i]) {
+      if (gSlots[i].f) std::fclose(gSlots[i].f);
+      gSlots[i] = Slot{};
+    }
+  if (gDumpFile && gDumpFile != gDumpFileAtImage) std::fclose(gDumpFile);
+  gDumpFile = gDumpFileAtImage;
+  gUnopened.clear();
+}
+
+[[maybe_unused]] const bool kRestartable = restart_hooks(capture_files, restore_files);
+}  // namespace
 
 }  // namespace zembl

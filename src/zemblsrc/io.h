@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace zembl {
 
@@ -43,6 +45,16 @@ kv_stream* fopenbuf(const char* text, long length);
 kv_stream* stream_open_text(const char* text, size_t length);
 // Opens a source file for the lexer; null when it cannot be read.
 kv_stream* stream_open_file(const char* path);
+// Every file stream_open_file read since the engine's start (init_io), with
+// a hash of the content read: a host tells by them whether the sources of a
+// compiled design are still what it compiled.
+struct file_read {
+  std::string path;
+  uint64_t hash;
+};
+const std::vector<file_read>& files_read();
+// The same hash of a file's content as it is now; false when unreadable.
+bool file_content_hash(const char* path, uint64_t* hash);
 kv_stream* stream_console();
 void stream_close(kv_stream* s);
 void shell_ungetc(int c, kv_stream* s);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "zemblsrc/hugemem.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
@@ -71,10 +74,37 @@ std::vector<PooledBlock> gPooledBlocks;  // by address
 PooledBlock* gPooledCurrent = nullptr;    // where the next ones come from
 size_t gPooledNext = 0;
 
+// The restart image of the markers (restart.h): the bytes of every block
+// there was, and the pooled blocks as they stood. A pooled block of the
+// image that the run gives back stays allocated until the image goes.
+struct MarkerImage {
+  bool held = false;
+  std::vector<MarkerBlock> blocks;
+  std::vector<PooledBlock> pooled;
+  std::vector<char> bytes;
+  Marker* next = nullptr;
+  Marker* end = nullptr;
+  size_t pooledCurrent = SIZE_MAX;
+  size_t pooledNext = 0;
+  std::vector<PooledBlock> freedKept;
+};
+MarkerImage gMarkerImage;
+
+bool image_holds(const Marker* first) {
+  if (!gMarkerImage.held) return false;
+  for (const PooledBlock& b : gMarkerImage.pooled)
+    if (b.first == first) return true;
+  return false;
+}
+
 void free_pooled_block(PooledBlock& b) {
+  b.gone = true;
+  if (image_holds(b.first)) {
+    gMarkerImage.freedKept.push_back(b);
+    return;
+  }
   if (b.huge) huge_free(b.first, kPooledBlockBytes);
   else std::free(b.first);
-  b.gone = true;
 }
 
 std::vector<deferred_notification*> gAllDeferred;
@@ -278,6 +308,78 @@ void measure_engine_stack() {
   }
   gStackLow = low;
 }
+
+namespace {
+size_t marker_block_bytes(const MarkerBlock& b) {
+  return sizeof(Marker) * (b.huge ? kMarkersPerHugeBlock : kMarkersPerBlock);
+}
+
+void capture_markers() {
+  MarkerImage& im = gMarkerImage;
+  im = MarkerImage{};
+  im.held = true;
+  im.blocks = gMarkerBlocks;
+  for (const PooledBlock& b : gPooledBlocks)
+    if (!b.gone) im.pooled.push_back(b);
+  size_t bytes = 0;
+  for (const MarkerBlock& b : im.blocks) bytes += marker_block_bytes(b);
+  bytes += im.pooled.size() * kPooledBlockBytes;
+  im.bytes.resize(bytes);
+  char* at = im.bytes.data();
+  for (const MarkerBlock& b : im.blocks) {
+    std::memcpy(at, b.first, marker_block_bytes(b));
+    at += marker_block_bytes(b);
+  }
+  for (const PooledBlock& b : im.pooled) {
+    std::memcpy(at, b.first, kPooledBlockBytes);
+    at += kPooledBlockBytes;
+  }
+  im.next = gNextMarker;
+  im.end = gMarkersEnd;
+  for (size_t i = 0; i < im.pooled.size(); ++i)
+    if (gPooledCurrent && gPooledCurrent->first == im.pooled[i].first) im.pooledCurrent = i;
+  im.pooledNext = gPooledNext;
+}
+
+void restore_markers() {
+  MarkerImage& im = gMarkerImage;
+  for (size_t i = im.blocks.size(); i < gMarkerBlocks.size(); ++i) {
+    const MarkerBlock& b = gMarkerBlocks[i];
+    if (b.huge) huge_free(b.first, kHugeMarkerBytes);
+    else std::free(b.first);
+  }
+  gMarkerBlocks = im.blocks;
+  for (PooledBlock& b : gPooledBlocks)
+    if (!b.gone && !image_holds(b.first)) free_pooled_block(b);
+  im.freedKept.clear();
+  gPooledBlocks = im.pooled;
+  const char* at = im.bytes.data();
+  for (const MarkerBlock& b : im.blocks) {
+    std::memcpy(b.first, at, marker_block_bytes(b));
+    at += marker_block_bytes(b);
+  }
+  for (const PooledBlock& b : im.pooled) {
+    std::memcpy(b.first, at, kPooledBlockBytes);
+    at += kPooledBlockBytes;
+  }
+  gNextMarker = im.next;
+  gMarkersEnd = im.end;
+  gPooledCurrent = im.pooledCurrent < gPooledBlocks.size() ? &gPooledBlocks[im.pooledCurrent] : nullptr;
+  gPooledNext = im.pooledNext;
+  gPooledLast = 0;
+}
+
+void forget_markers() {
+  MarkerImage& im = gMarkerImage;
+  im.held = false;
+  for (PooledBlock& b : im.freedKept) free_pooled_block(b);
+  im = MarkerImage{};
+}
+
+[[maybe_unused]] const bool kRestartable =
+    restart_hooks(capture_markers, restore_markers, forget_markers) &&
+    restart_keeps(gMarkerInfo, gPooledMarkers, gDefferedMarkers, gAllDeferred, gFreeDeferred);
+}  // namespace
 
 void init_marker() {
   for (const MarkerBlock& block : gMarkerBlocks) {

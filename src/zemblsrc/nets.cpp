@@ -20,6 +20,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
@@ -960,5 +961,10 @@ void init_nets() {
   gOneSources.clear();
   free_bit_fanouts();
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gNetPlans, gPlanSources, gOneSources, gBitCopies, gSettledAtStart, gChangeWaits, gHeldAtStart, gStartCarrier, gCarrierRounds, gHandleSpecifyPath);
+}  // namespace
 
 }  // namespace zembl

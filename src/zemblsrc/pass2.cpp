@@ -25,6 +25,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
@@ -1518,5 +1519,11 @@ void init_pass2() {
   gModuleIndex = module_index{};
   gLibvIndex = module_index{};
 }
+
+namespace {
+// A run makes declarations of its own (the temporaries of non-blocking
+// assignments): a restart gives their storage back (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gStorageBlocks);
+}  // namespace
 
 }  // namespace zembl

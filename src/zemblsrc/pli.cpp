@@ -12,6 +12,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/pliload.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strobe.h"
@@ -354,5 +355,35 @@ void init_pli_dispatch() {
   gLookupUserFunc = lookup_user_func;
   gMarkerHooks.param_change = pli_asynccall;
 }
+
+namespace {
+// The instances of the engine's own tasks a restart allows (restart.h) keep
+// only values here: each instance and argument is put back as it was, and
+// what the run made is dropped.
+std::vector<tf_instance> gInstancesAtImage;
+std::vector<PliInfo_tag> gArgRecordsAtImage;
+
+void capture_instances() {
+  gInstancesAtImage.clear();
+  gArgRecordsAtImage.clear();
+  for (const auto& inst : gInstances) gInstancesAtImage.push_back(*inst);
+  for (const auto& arg : gArgRecords) gArgRecordsAtImage.push_back(*arg);
+}
+
+void restore_instances() {
+  gInstances.resize(std::min(gInstances.size(), gInstancesAtImage.size()));
+  gArgRecords.resize(std::min(gArgRecords.size(), gArgRecordsAtImage.size()));
+  for (size_t i = 0; i < gInstances.size(); ++i) *gInstances[i] = gInstancesAtImage[i];
+  for (size_t i = 0; i < gArgRecords.size(); ++i) *gArgRecords[i] = gArgRecordsAtImage[i];
+}
+
+void forget_instances() {
+  std::vector<tf_instance>().swap(gInstancesAtImage);
+  std::vector<PliInfo_tag>().swap(gArgRecordsAtImage);
+}
+
+[[maybe_unused]] const bool kRestartable = restart_hooks(capture_instances, restore_instances, forget_instances) &&
+                                           restart_keeps(gTfInstanceList, current_tf_instance, gRoFlag, gFinishSent);
+}  // namespace
 
 }  // namespace zembl

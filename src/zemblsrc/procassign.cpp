@@ -16,6 +16,7 @@
 #include "zemblsrc/nets.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
 
@@ -626,5 +627,10 @@ void init_procassign() {
   gForcesRan = false;
   gForceTargets.clear();
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gFreeTemps, gFreeTempsByWidth, gConcatIndexes, gReleasedParts, gForcesRan, gForceTargets, gRepeatWaits);
+}  // namespace
 
 }  // namespace zembl

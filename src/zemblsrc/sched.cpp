@@ -7,6 +7,7 @@
 #include "zemblsrc/hugemem.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/recordruns.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
 #include "zemblsrc/verilog.h"
@@ -548,5 +549,13 @@ void init_sched() {
   if (gSchedHooks.clear_deferred_notifications) gSchedHooks.clear_deferred_notifications();
   gCurrentTime = TIME64_ZERO;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+// The entry last inserted at is an iterator of the index, which the
+// restart replaces.
+void forget_last_entry() { gLastEntryValid = false; }
+[[maybe_unused]] const bool kRestartable = restart_hooks(nullptr, forget_last_entry) && restart_keeps(gReadyList, gReadyListLast, gEventList, gTimeList, gNetList, gNetListLast, gFreeList, gFinishScb, gUpdatingNet, gCurrentTime, gSchedHooks, gTimeIndex, gBlockRuns, gTimeEndWarned, gLeftTimeZero, gUpdateSteps, gNetRound);
+}  // namespace
 
 }  // namespace zembl

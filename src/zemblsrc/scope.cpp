@@ -4,6 +4,7 @@
 #include <string>
 
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/verilog.h"
 
 namespace zembl {
@@ -243,5 +244,10 @@ void init_scope() {
   gScope0 = nullptr;
   gCurrentScope = nullptr;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gScope0, gRootFrame, gTop, gFreeFrames, gFreeBindings);
+}  // namespace
 
 }  // namespace zembl

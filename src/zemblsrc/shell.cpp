@@ -5,6 +5,11 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <vector>
+
+#if defined(KV_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
@@ -25,6 +30,7 @@
 #include "zemblsrc/plihacks.h"
 #include "zemblsrc/print.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/strobe.h"
@@ -52,9 +58,10 @@ struct alignas(16) ShellBlock {
   ShellBlock* prev;
   uint32_t size;
   uint32_t huge;  // the block lies in a huge-page region
+  uint32_t kept;  // the restart image holds the block's bytes (restart.h)
 };
 static_assert(sizeof(ShellBlock) % 16 == 0);
-ShellBlock memList{&memList, &memList, 0, 0};
+ShellBlock memList{&memList, &memList, 0, 0, 0};
 
 void link_block(ShellBlock* b) {
   b->next = memList.next;
@@ -103,6 +110,7 @@ void* shell_malloc(size_t size) {
   if (!huge) b = static_cast<ShellBlock*>(GetZemblClient()->Malloc(size + sizeof(ShellBlock)));
   if (!b) return nullptr;
   b->huge = huge;
+  b->kept = 0;
   b->size = uint32_t(std::min<size_t>(size, UINT32_MAX));
   link_block(b);
   return b + 1;
@@ -114,7 +122,9 @@ void* shell_realloc(void* block, size_t size) {
   ShellBlock* old = header_of(block);
   // The neighbours point at the header, which may move.
   const bool listed = old->next != old;
-  if (old->huge) {
+  // A block of the restart image keeps its place: the image lays its bytes
+  // back there.
+  if (old->huge || old->kept) {
     // Regions do not grow blocks in place: a copy, as the host would.
     void* p = shell_malloc(size);
     if (!p) return nullptr;
@@ -135,17 +145,113 @@ void* shell_realloc(void* block, size_t size) {
   return b + 1;
 }
 
+namespace {
+// The restart image of the blocks (restart.h): each kept block's bytes, and
+// the kept blocks a run freed, which stay allocated until the image goes.
+struct KeptBlock {
+  ShellBlock* block;
+  size_t at;
+};
+std::vector<KeptBlock> gKeptBlocks;
+std::vector<char> gKeptBytes;
+std::vector<ShellBlock*> gFreedKept;
+
+#if defined(KV_ASAN)
+// Pools keep the parts of their chunks that nothing uses out of reach of
+// the sanitizer's checks: the image copies past them, and gives each
+// 8-byte granule back the state it had when the image was taken.
+std::vector<uint8_t> gKeptPoison;
+constexpr size_t kGranule = 8;
+
+__attribute__((no_sanitize_address)) void raw_copy(char* to, const char* from, size_t n) {
+  for (size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+
+void capture_poison(const char* p, size_t n) {
+  for (size_t i = 0; i < n; i += kGranule) gKeptPoison.push_back(__asan_address_is_poisoned(p + i) ? 1 : 0);
+}
+
+void restore_poison(char* p, size_t n, size_t& granule) {
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
+  for (size_t i = 0; i < n; i += kGranule, ++granule)
+    if (gKeptPoison[granule]) ASAN_POISON_MEMORY_REGION(p + i, std::min(kGranule, n - i));
+}
+#else
+void raw_copy(char* to, const char* from, size_t n) { std::memcpy(to, from, n); }
+#endif
+
+void release_block(ShellBlock* b) {
+  if (b->huge) huge_free(b, b->size + sizeof(ShellBlock));
+  else GetZemblClient()->Free(b);
+}
+}  // namespace
+
 void shell_free(void* block) {
   if (!block) return;
   ShellBlock* b = header_of(block);
   unlink_block(b);
-  if (b->huge) huge_free(b, b->size + sizeof(ShellBlock));
-  else GetZemblClient()->Free(b);
+  if (b->kept) gFreedKept.push_back(b);
+  else release_block(b);
+}
+
+void shell_image_capture() {
+  shell_image_forget();
+  size_t bytes = 0;
+  for (ShellBlock* b = memList.next; b != &memList; b = b->next) bytes += b->size;
+  gKeptBytes.resize(bytes);
+  size_t at = 0;
+  for (ShellBlock* b = memList.next; b != &memList; b = b->next) {
+    b->kept = 1;
+    gKeptBlocks.push_back({b, at});
+    raw_copy(gKeptBytes.data() + at, reinterpret_cast<const char*>(b + 1), b->size);
+#if defined(KV_ASAN)
+    capture_poison(reinterpret_cast<const char*>(b + 1), b->size);
+#endif
+    at += b->size;
+  }
+}
+
+void shell_image_restore() {
+  // What the run took is given back; what it freed of the image comes back.
+  for (ShellBlock* b = memList.next; b != &memList;) {
+    ShellBlock* next = b->next;
+    if (!b->kept) {
+      unlink_block(b);
+      release_block(b);
+    }
+    b = next;
+  }
+  for (ShellBlock* b : gFreedKept) link_block(b);
+  gFreedKept.clear();
+#if defined(KV_ASAN)
+  size_t granule = 0;
+#endif
+  for (const KeptBlock& k : gKeptBlocks) {
+    char* to = reinterpret_cast<char*>(k.block + 1);
+#if defined(KV_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(to, k.block->size);
+#endif
+    std::memcpy(to, gKeptBytes.data() + k.at, k.block->size);
+#if defined(KV_ASAN)
+    restore_poison(to, k.block->size, granule);
+#endif
+  }
+}
+
+void shell_image_forget() {
+  for (const KeptBlock& k : gKeptBlocks) k.block->kept = 0;
+  for (ShellBlock* b : gFreedKept) release_block(b);
+  gFreedKept.clear();
+  std::vector<KeptBlock>().swap(gKeptBlocks);
+  std::vector<char>().swap(gKeptBytes);
+#if defined(KV_ASAN)
+  std::vector<uint8_t>().swap(gKeptPoison);
+#endif
 }
 
 bool shell_set_aside(void* block) {
   ShellBlock* b = header_of(block);
-  if (b->huge) return false;
+  if (b->huge || b->kept) return false;
   unlink_block(b);
   return true;
 }
@@ -202,6 +308,8 @@ void shell_fflush(FILE* f) {
 // The order is fixed: later modules' routines take their place in it as
 // they are built.
 void InitVerilog() {
+  // The image of the last design goes before the blocks it covers.
+  restart_forget();
   shellinit();
   GetZemblClient()->ResetInputs();
   init_check();

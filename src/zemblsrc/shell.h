@@ -26,6 +26,12 @@ unsigned long shell_mem_used();
 // with its region and so cannot be kept.  shell_take_back counts it again.
 bool shell_set_aside(void* block);
 void shell_take_back(void* block);
+// The restart image of every block held (restart.h): taken, laid back over
+// the same blocks (what was taken since is freed, what was freed since
+// comes back), given up.
+void shell_image_capture();
+void shell_image_restore();
+void shell_image_forget();
 // Closes the log, dump and key files and throws the exit code as an int.
 [[noreturn]] void shell_exit(int code);
 [[noreturn]] void shell_abort();

@@ -10,6 +10,7 @@
 #include "zemblsrc/display.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/systask.h"
@@ -228,5 +229,10 @@ void init_stochastic() {
   gQueues.clear();
   gResultCells.clear();
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gQueues, gResultCells);
+}  // namespace
 
 }  // namespace zembl

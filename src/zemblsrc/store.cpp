@@ -9,6 +9,7 @@
 #include "zemblsrc/evalops.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass2.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/verilog.h"
 
@@ -333,5 +334,10 @@ void StoreToConcatExcept(const std::vector<tree_node*>& kept, tree_node* lval, t
 }
 
 void init_store() { gConcatStores = 0; }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gConcatStores);
+}  // namespace
 
 }  // namespace zembl

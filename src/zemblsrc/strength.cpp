@@ -17,6 +17,7 @@
 #include "zemblsrc/pass3stmt.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/tree.h"
@@ -765,5 +766,10 @@ tree_node* print_strength_arg(uint32_t mcd, tree_node* cur, bool check_only, con
   fprintf_V(mcd, "%*s", std::min(field, 1000), text.c_str());
   return next;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gDriveStrength, gResolving, gPassing, gCharges, gDriverDelays, gDecayed);
+}  // namespace
 
 }  // namespace zembl

@@ -6,6 +6,7 @@
 #include "zemblsrc/display.h"
 #include "zemblsrc/marker.h"
 #include "zemblsrc/pass3stmt.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/systask.h"
 
@@ -158,5 +159,10 @@ void exec_strobe_task(tree_node* stmt, int code, int radix, bool file_flag) {
   if (monitor) monitor_args(stmt, &monitor_info);
   else enqueue_strobe(&final_strobe_queue, stmt);
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gIdleStrobeQueue, final_strobe_queue, gStrobeFreeList, gCurrentStrobe, monitor_info, wwaves_info, gStrobePool);
+}  // namespace
 
 }  // namespace zembl

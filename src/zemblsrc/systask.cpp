@@ -21,6 +21,7 @@
 #include "zemblsrc/print.h"
 #include "zemblsrc/printstats.h"
 #include "zemblsrc/pass3.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/specify.h"
@@ -1055,5 +1056,10 @@ void init_systask_1() {
   gSiteFile = nullptr;
   gSiteLine = 0;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(prompt_flag, gLogNameKept, gKeyNameKept, gSiteFile, gSiteLine, gRandomSeed, gFinishStatus, gFinishFile, gFinishLine, gFinishPending);
+}  // namespace
 
 }  // namespace zembl

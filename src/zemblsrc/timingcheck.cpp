@@ -15,6 +15,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/print.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/verilog.h"
@@ -416,5 +417,10 @@ void trace_timing_event(tree_node* expr, int mask, tree_node* condition) {
 }
 
 void init_timingcheck() { std::fill(std::begin(gNotifierValue), std::end(gNotifierValue), nullptr); }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gNotifierValue);
+}  // namespace
 
 }  // namespace zembl

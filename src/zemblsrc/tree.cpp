@@ -13,6 +13,7 @@
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
 #include "zemblsrc/lex.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/timescale.h"
@@ -818,5 +819,10 @@ const char* decl_type(tree_node* decl) {
 }
 
 void start_identifier_warnings() {}
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gPermanentObstack, gStatementObstack, gLineObstack, gIdBuckets, gIdCount, gCurrentObstack, gExpressionObstack, gLinkageObstack, gTemporaryObstack, gInstObstack, gAltInstObstack, gTemporaryFirstObject, gCurrentScope, num_nodes, num_nodes_b, num_nodes_c, num_nodes_d, num_nodes_e, num_nodes_g, num_nodes_r, num_nodes_s, num_nodes_x);
+}  // namespace
 
 }  // namespace zembl

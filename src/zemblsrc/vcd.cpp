@@ -15,6 +15,7 @@
 #include "zemblsrc/io.h"
 #include "zemblsrc/prim.h"
 #include "zemblsrc/procassign.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/strength.h"
@@ -741,5 +742,10 @@ void exec_dump_task(tree_node* stmt, int code) {
     default: break;
   }
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gDumpVar, gMarkedDecls, gLastTimeWritten, gAliases, gStep);
+}  // namespace
 
 }  // namespace zembl

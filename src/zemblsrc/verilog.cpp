@@ -21,6 +21,7 @@
 #include "zemblsrc/hugemem.h"
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/tree.h"
@@ -502,5 +503,10 @@ bool moreinput(const char* path) {
   c->SetInputFileName(c->KeepName(path));
   return true;
 }
+
+namespace {
+// What a run changes here, put back by a restart (restart.h).
+[[maybe_unused]] const bool kRestartable = restart_keeps(gErrorCount, gWarningCount, gPerByteWarnings, gInSimulation, gTraceFlag, gNormalFlag, gBreakFlag, gRunInterrupted, gSingleStepFlag, gSingleTraceFlag, gCommandLevel);
+}  // namespace
 
 }  // namespace zembl

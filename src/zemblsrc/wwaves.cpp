@@ -16,6 +16,7 @@
 #include "zemblsrc/strobe.h"
 #include "zemblsrc/systask.h"
 #include "zemblsrc/verilog.h"
+#include "zemblsrc/restart.h"
 
 namespace zembl {
 
@@ -142,5 +143,18 @@ void exec_wwaves(tree_node* stmt) {
   if (!registerWaves(args, gCurrentTime))
     error_with_file_and_line(TREE_FILE(stmt), long(TREE_LINE(stmt)), "Could not start Corvallent Waves");
 }
+
+namespace {
+// A wave file the run opened is closed before a restart, which starts with
+// none, as the compile left it.
+int gOFileAtImage = -1;
+void capture_waves() { gOFileAtImage = gOFile; }
+void restore_waves() {
+  if (gOFile >= 0 && gOFile != gOFileAtImage) ::close(gOFile);
+  gOFile = gOFileAtImage;
+}
+[[maybe_unused]] const bool kRestartable =
+    restart_hooks(capture_waves, restore_waves) && restart_keeps(gCurBitCnt, gTmpCh);
+}  // namespace
 
 }  // namespace zembl
