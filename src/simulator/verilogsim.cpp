@@ -35,6 +35,7 @@
 #include "zemblsrc/pass3.h"
 #include "zemblsrc/pli.h"
 #include "zemblsrc/pliload.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/shell.h"
@@ -437,6 +438,7 @@ bool TVerilogSimulator::Compile(const char* file) {
   if (!OnEngineStack()) return CallOnEngineStack([&] { return Compile(file); });
 
   fTestBenchBuilt = gBuildingTestBench;
+  fReusable = false;
   try {
     ChangeToProjectDirectory();
     gCurrentTime = TIME64_ZERO;
@@ -554,6 +556,14 @@ bool TVerilogSimulator::Compile(const char* file) {
     broadcast_tf(reason_endofcompile);
     fPC = dispatch_pc(NO_LIST);
     init_interactive();
+    // The design as it stands now is what a later Run starts from when
+    // nothing it was built from changes meanwhile.
+    fReusable = !file && restart_capture();
+    if (fReusable) {
+      fBuiltFiles = files_read();
+      fStartPC = fPC;
+      fBuiltWithModel = fModelCompiled;
+    }
     print_top_modules();
     fScope = gTopLevel;
     ResumeFreeRunning();
@@ -563,6 +573,8 @@ bool TVerilogSimulator::Compile(const char* file) {
     // watches them: its computed rows get their values from the run.
     if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
     else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
+    // Taken with the rows this compile added to the diagram.
+    if (fReusable) fBuiltInputs = CompileInputs();
     GetSimulatorHost().InvalidateLabels();
     printf_V("Compile Complete\n");
   } catch (...) {
@@ -845,13 +857,93 @@ bool TVerilogSimulator::Idle() {
   return true;
 }
 
+std::string TVerilogSimulator::CompileInputs() {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += part + '\n'; };
+  add(gBuildingTestBench ? "bench" : "design");
+  add(gSimulatingDiagram ? "diagram" : "project");
+  add(IsSimulatingDiagram() ? "with the diagram" : "without the diagram");
+  add(IsSimulatingProject() ? "with the project" : "without the project");
+  for (const std::string& w : CommandLineWords(fProject)) add(w);
+  TOptions* o = GetOptions();
+  if (o) {
+    add(std::to_string(int(o->GetDisplayTimeUnit())) + " " + std::to_string(int(o->GetBaseTimeUnit())));
+    add(o->ContinuousCreateModelOff ? "no model" : "model");
+    add(static_cast<const char*>(o->FlipFlopLibrary));
+  }
+  add(ClockedSignalsExist() ? "clocked rows" : "no clocked rows");
+  if (fProject) {
+    add(std::to_string(fProject->GetDelayType()));
+    add(fProject->GetSimulationLanguage() ? fProject->GetSimulationLanguage() : "");
+    add(fProject->showWatch ? "watch" : "no watch");
+    add(fProject->needsModelLibrary ? "model library" : "");
+    TProjectFileList* files = fProject->GetFileList();
+    for (auto* e = files->head.next; e != &files->tail; e = e->next)
+      if (e->item && e->item->file) add(std::string(e->item->isLibrary ? "library " : "source ") + e->item->file->GetCanonical());
+  }
+  TTimingDiagramManager* m = GetTimingDiagramManager();
+  TTimingDiagram* d = m ? m->GetTimingDiagram() : nullptr;
+  if (d && d->document) add(d->document->ProjProps.GetValueOrBlank("ExtraVerilogSourceFiles"));
+  // The rows the run watches, and those it computes.
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
+      if (TSignal* r = e->item ? e->item->ToSignal() : nullptr)
+        add(std::string(r->IsPliWatched() ? "watched " : "row ") + (r->IsSimulated() ? "simulated " : "") +
+            static_cast<const char*>(r->name));
+  return text;
+}
+
+bool TVerilogSimulator::ReuseCompiledDesign() {
+  if (fRunState != kSimGood || !fReusable || !restart_available()) return false;
+  // The inputs are those of the compile a Run would make now.
+  std::optional<TTestBenchBuild> bench;
+  if (fTestBenchBuilt && !gSimulatingDiagram) bench.emplace();
+  if (CompileInputs() != fBuiltInputs) return false;
+  // The diagram's model is written from the diagram as it is now: an edit
+  // since the compile changes its text.
+  const TOptions* o = GetOptions();
+  if (fBuiltWithModel && !(o && !o->ContinuousCreateModelOff && GetSimulatorHost().CreateSimModelFile())) return false;
+  for (const file_read& f : fBuiltFiles) {
+    uint64_t hash = 0;
+    if (!file_content_hash(f.path.c_str(), &hash) || hash != f.hash) return false;
+  }
+  ClearRuntimeErrors();
+  fErrorFound = false;
+  OpenKeyFile();
+  OpenLogFile();
+  if (fProject)
+    for (auto* e = fProject->GetBreakList()->head.next; e != &fProject->GetBreakList()->tail; e = e->next)
+      e->item->ResetCount();
+  // The rows' links are records of the run that ended: the design's are
+  // made anew below, as the compile made them.
+  ForgetWatchLinks();
+  restart_design();
+  gSimulatingDiagram = false;
+  fPC = fStartPC;
+  fStoppedAt = nullptr;
+  fModelCompiled = fBuiltWithModel;
+  gClockStart = Clock();
+  gClockCompile = gClockLoad = 0;
+  gClockPause = Clock();
+  printf_V("Restarting the compiled design at time 0\n");
+  // The rest is what the compile does once its design is ready.
+  fScope = gTopLevel;
+  ResumeFreeRunning();
+  SetRunState(kSimBuilt);
+  gInSimulation = 1;
+  if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
+  else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
+  GetSimulatorHost().InvalidateLabels();
+  return true;
+}
+
 bool TVerilogSimulator::RunOrResume() {
   if (!OnEngineStack()) return CallOnEngineStack([&] { return RunOrResume(); });
 
   ChangeToProjectDirectory();
   if (fProject && (fProject->GetFileList()->IsModified(true) || GetSimulatorHost().ProjectWindowModified())) Load(fProject);
   bool ready = fRunState == kSimBuilt || fRunState == kSimStopped;
-  if (!ready) ready = CompileAgain();
+  if (!ready) ready = ReuseCompiledDesign() || CompileAgain();
   if (ready) {
     gClockPause = Clock() - gClockPause;
     ResumeFreeRunning();

@@ -9,6 +9,7 @@
 
 #include "simulator/backend.h"
 #include "zemblsrc/client.h"
+#include "zemblsrc/io.h"
 
 namespace zembl {
 struct tree_node;
@@ -78,6 +79,13 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   void ChangeToProjectDirectory();
   // Compiles the project as it was built last.
   bool CompileAgain();
+  // What a compile was asked for and what it took from the project and the
+  // diagram, in one text: equal texts build the same design.
+  std::string CompileInputs();
+  // Puts the design built last back at time 0 for another run, when the
+  // engine could keep it and nothing it was built from has changed since;
+  // false: it must be compiled again.
+  bool ReuseCompiledDesign();
   void ResumeFreeRunning();
   // At a stop: the commands of the files $input named, as typed at the
   // console.
@@ -105,6 +113,15 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // The design built last is the test bench's: a run, step or restart
   // that builds afresh builds the bench again.
   bool fTestBenchBuilt = false;
+  // The design built last as a run may take it again (ReuseCompiledDesign):
+  // its compile's inputs, the files the compile read with their content's
+  // hash, and the statement its run starts at.  fReusable is false when
+  // the engine could not keep the design.
+  bool fReusable = false;
+  std::string fBuiltInputs;
+  std::vector<zembl::file_read> fBuiltFiles;
+  zembl::tree_node* fStartPC = nullptr;
+  bool fBuiltWithModel = false;
 };
 
 // The engine's client of the program: its messages and output go to the
