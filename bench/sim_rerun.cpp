@@ -8,8 +8,9 @@
 // The project adds the top module's nets to the diagram, as a new one does,
 // and the run fills those rows; --no-rows leaves them out, to set the
 // engine's own run beside drelcmd's.  It prints the time of the Build, of each Run and of drelcmd's whole run
-// (the median of --runs runs), and each Run's ratio to drelcmd's.  --only
-// runs one side, for a profiler.
+// (the median of --runs runs), and each Run's ratio to drelcmd's; a Run that
+// took the loaded design again, put back at time 0, says "restarted", one
+// that compiled says "compiled".  --only runs one side, for a profiler.
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
 
 #include "simproject.h"
 
@@ -91,6 +93,7 @@ int main(int argc, char** argv) {
 
   double build = 0;
   std::vector<std::vector<double>> reruns(size_t(3));
+  std::vector<bool> restarted(reruns.size(), true);
   bool good = true;
   if (program) {
     TBenchSimProject bench(dir, source);
@@ -100,9 +103,11 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       TQuietOutput quiet;
       builds.push_back(Timed([&] { ProgramBuild(sim); }));
-      for (auto& each : reruns) {
-        each.push_back(Timed([&] { ProgramRun(sim); }));
+      for (size_t i = 0; i < reruns.size(); ++i) {
+        reruns[i].push_back(Timed([&] { ProgramRun(sim); }));
         good = good && sim->GetRunState() == kSimGood;
+        // A restarted run had neither compile nor load time.
+        restarted[i] = restarted[i] && i > 0 && zembl::gClockCompile == 0 && zembl::gClockLoad == 0;
       }
     }
     build = Median(builds);
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
     std::printf("Build %.3f s%s%s\n", build, rows ? "" : " (no rows)", good ? "" : " (a run was NOT GOOD)");
     for (size_t i = 0; i < reruns.size(); ++i) {
       const double t = Median(reruns[i]);
-      std::printf("Run %zu  %.3f s  (%.2f x drelcmd)\n", i + 1, t, ratio(t, drel));
+      std::printf("Run %zu  %.3f s  (%.2f x drelcmd)%s\n", i + 1, t, ratio(t, drel),
+                  i == 0 ? "" : restarted[i] ? "  restarted" : "  compiled");
     }
   }
   if (drelcmd) std::printf("drelcmd compile and run %.3f s (median of %d)\n", drel, runs);

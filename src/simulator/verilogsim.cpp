@@ -565,14 +565,7 @@ bool TVerilogSimulator::Compile(const char* file) {
       fBuiltWithModel = fModelCompiled;
     }
     print_top_modules();
-    fScope = gTopLevel;
-    ResumeFreeRunning();
-    SetRunState(kSimBuilt);
-    gInSimulation = 1;
-    // Without a project the diagram's rows are watched as a new project
-    // watches them: its computed rows get their values from the run.
-    if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
-    else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
+    ReadyToRun();
     // Taken with the rows this compile added to the diagram.
     if (fReusable) fBuiltInputs = CompileInputs();
     GetSimulatorHost().InvalidateLabels();
@@ -926,15 +919,20 @@ bool TVerilogSimulator::ReuseCompiledDesign() {
   gClockCompile = gClockLoad = 0;
   gClockPause = Clock();
   printf_V("Restarting the compiled design at time 0\n");
-  // The rest is what the compile does once its design is ready.
+  ReadyToRun();
+  GetSimulatorHost().InvalidateLabels();
+  return true;
+}
+
+void TVerilogSimulator::ReadyToRun() {
   fScope = gTopLevel;
   ResumeFreeRunning();
   SetRunState(kSimBuilt);
   gInSimulation = 1;
+  // Without a project the diagram's rows are watched as a new project
+  // watches them: its computed rows get their values from the run.
   if (!fProject || fProject->showWatch) SignalMonitorAll(0, 0);
   else if (TSigObjList* rows = GetScrSignals()) UnregisterWatchedSignals(*rows);
-  GetSimulatorHost().InvalidateLabels();
-  return true;
 }
 
 bool TVerilogSimulator::RunOrResume() {

@@ -86,6 +86,8 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   // engine could keep it and nothing it was built from has changed since;
   // false: it must be compiled again.
   bool ReuseCompiledDesign();
+  // A design at time 0, compiled or put back: built, and its rows linked.
+  void ReadyToRun();
   void ResumeFreeRunning();
   // At a stop: the commands of the files $input named, as typed at the
   // console.

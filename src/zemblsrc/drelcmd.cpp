@@ -1,5 +1,7 @@
 #include "zemblsrc/drelcmd.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -430,6 +432,34 @@ int drel_run(const TDrelOptions& options) {
   }
   shell_signal(SIGINT, SIG_DFL);
   return status;
+}
+
+namespace {
+struct TLargeStackCall {
+  int (*run)(int, char**);
+  int argc;
+  char** argv;
+  int status;
+};
+
+void* large_stack_thread(void* p) {
+  auto* c = static_cast<TLargeStackCall*>(p);
+  c->status = c->run(c->argc, c->argv);
+  return nullptr;
+}
+}  // namespace
+
+int drel_on_large_stack(int (*run)(int, char**), int argc, char** argv) {
+  TLargeStackCall c{run, argc, argv, 0};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_t thread;
+  const bool big = pthread_attr_setstacksize(&attr, size_t(2) << 30) == 0 &&
+                   pthread_create(&thread, &attr, large_stack_thread, &c) == 0;
+  pthread_attr_destroy(&attr);
+  if (!big) return run(argc, argv);
+  pthread_join(thread, nullptr);
+  return c.status;
 }
 
 }  // namespace zembl

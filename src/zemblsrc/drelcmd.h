@@ -46,4 +46,9 @@ TDrelOptions drel_parse_options(const std::vector<std::string>& words);
 // be read, otherwise 0.
 int drel_run(const TDrelOptions& options);
 
+// Calls run(argc, argv) on a thread whose stack holds a hierarchy a hundred
+// thousand instances deep (the pages are taken only as far as they are
+// used), or on this thread where no such thread can be made; its result.
+int drel_on_large_stack(int (*run)(int, char**), int argc, char** argv);
+
 }  // namespace zembl

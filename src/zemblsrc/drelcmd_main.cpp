@@ -1,6 +1,5 @@
 // drelcmd: the command-line simulator.
 #include <malloc.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,38 +15,13 @@
 #include "zemblsrc/verilog.h"
 
 namespace {
-
 int run(int argc, char** argv);
-
-struct Args {
-  int argc;
-  char** argv;
-  int status;
-};
-
-void* run_thread(void* p) {
-  auto* a = static_cast<Args*>(p);
-  a->status = run(a->argc, a->argv);
-  return nullptr;
-}
-
 }  // namespace
 
 // The engine walks a design's hierarchy and expressions recursively: it
 // runs on a thread whose stack holds a hierarchy a hundred thousand
-// instances deep (the pages are taken only as far as they are used).
-int main(int argc, char** argv) {
-  Args a{argc, argv, 0};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_t thread;
-  const bool big = pthread_attr_setstacksize(&attr, size_t(2) << 30) == 0 &&
-                   pthread_create(&thread, &attr, run_thread, &a) == 0;
-  pthread_attr_destroy(&attr);
-  if (!big) return run(argc, argv);
-  pthread_join(thread, nullptr);
-  return a.status;
-}
+// instances deep.
+int main(int argc, char** argv) { return zembl::drel_on_large_stack(run, argc, argv); }
 
 namespace {
 

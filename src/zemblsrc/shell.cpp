@@ -154,7 +154,16 @@ struct KeptBlock {
 };
 std::vector<KeptBlock> gKeptBlocks;
 std::vector<char> gKeptBytes;
-std::vector<ShellBlock*> gFreedKept;
+// A list of their own (a plain global, as memList, so that the blocks stay
+// reachable whatever is destroyed first at the program's end).
+ShellBlock gFreedKept{&gFreedKept, &gFreedKept, 0, 0, 0};
+
+void link_freed_kept(ShellBlock* b) {
+  b->next = gFreedKept.next;
+  b->prev = &gFreedKept;
+  gFreedKept.next->prev = b;
+  gFreedKept.next = b;
+}
 
 #if defined(KV_ASAN)
 // Pools keep the parts of their chunks that nothing uses out of reach of
@@ -190,7 +199,7 @@ void shell_free(void* block) {
   if (!block) return;
   ShellBlock* b = header_of(block);
   unlink_block(b);
-  if (b->kept) gFreedKept.push_back(b);
+  if (b->kept) link_freed_kept(b);
   else release_block(b);
 }
 
@@ -221,8 +230,11 @@ void shell_image_restore() {
     }
     b = next;
   }
-  for (ShellBlock* b : gFreedKept) link_block(b);
-  gFreedKept.clear();
+  while (gFreedKept.next != &gFreedKept) {
+    ShellBlock* b = gFreedKept.next;
+    unlink_block(b);
+    link_block(b);
+  }
 #if defined(KV_ASAN)
   size_t granule = 0;
 #endif
@@ -240,8 +252,11 @@ void shell_image_restore() {
 
 void shell_image_forget() {
   for (const KeptBlock& k : gKeptBlocks) k.block->kept = 0;
-  for (ShellBlock* b : gFreedKept) release_block(b);
-  gFreedKept.clear();
+  while (gFreedKept.next != &gFreedKept) {
+    ShellBlock* b = gFreedKept.next;
+    unlink_block(b);
+    release_block(b);
+  }
   std::vector<KeptBlock>().swap(gKeptBlocks);
   std::vector<char>().swap(gKeptBytes);
 #if defined(KV_ASAN)

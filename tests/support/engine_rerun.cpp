@@ -3,8 +3,6 @@
 // ended and the design was put back at time 0, printing LINE after every
 // run (with the reason, when the design cannot be put back).  The tests
 // compare each run's output with the first and with vvp's.
-#include <pthread.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +17,6 @@
 #include "zemblsrc/verilog.h"
 
 namespace {
-
-struct Args {
-  int argc;
-  char** argv;
-  int status;
-};
 
 int run(int argc, char** argv) {
   using namespace zembl;
@@ -64,25 +56,7 @@ int run(int argc, char** argv) {
   return status;
 }
 
-void* run_thread(void* p) {
-  auto* a = static_cast<Args*>(p);
-  a->status = run(a->argc, a->argv);
-  return nullptr;
-}
-
 }  // namespace
 
-// On a thread with drelcmd's large stack, for the deep hierarchies of the
-// corpus.
-int main(int argc, char** argv) {
-  Args a{argc, argv, 0};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_t thread;
-  const bool big = pthread_attr_setstacksize(&attr, size_t(2) << 30) == 0 &&
-                   pthread_create(&thread, &attr, run_thread, &a) == 0;
-  pthread_attr_destroy(&attr);
-  if (!big) return run(argc, argv);
-  pthread_join(thread, nullptr);
-  return a.status;
-}
+// On drelcmd's large stack, for the deep hierarchies of the corpus.
+int main(int argc, char** argv) { return zembl::drel_on_large_stack(run, argc, argv); }
