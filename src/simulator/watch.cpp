@@ -1119,7 +1119,13 @@ void ForgetWatchLinks() {
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
   WatchedDecls().clear();
-  RowLog() = TRowLog{};
+  // The log's and the sort's room stay for the next compile's rows.
+  TRowLog& log = RowLog();
+  log.decls.clear();
+  log.free.clear();
+  log.freed.clear();
+  log.vectors.clear();
+  log.logged = 0;
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {
