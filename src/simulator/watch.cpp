@@ -164,8 +164,13 @@ struct TRowLog {
   size_t logged = 0, room = 0;
   // The vectors with kept changes.
   std::vector<TWatchedDecl*> vectors;
-  // The drain's sort of the log by declaration, kept for the next slice.
-  std::vector<uint32_t> starts;
+  // The declarations whose rows took changes since the slice's rows were
+  // last brought up to date (each once).
+  std::vector<uint32_t> toFlush;
+  std::vector<uint8_t> listed;
+  // The drain's sort of the log by declaration, kept for the next slice,
+  // and the declarations it found changed.
+  std::vector<uint32_t> starts, changed;
   std::unique_ptr<uint32_t[]> sorted;
   size_t sortedRoom = 0;
 };
@@ -186,6 +191,15 @@ uint32_t NewDeclIndex(TWatchedDecl* watched) {
   }
   r.decls[index] = {watched};
   return index;
+}
+
+// The declaration's rows are to be brought up to date at the slice's end.
+void MarkToFlush(uint32_t index) {
+  TRowLog& r = RowLog();
+  if (r.listed.size() <= index) r.listed.resize(r.decls.size());
+  if (r.listed[index]) return;
+  r.listed[index] = 1;
+  r.toFlush.push_back(index);
 }
 
 void ForgetDecl(TWatchedDecl* watched) {
@@ -261,7 +275,7 @@ TSliceCache& SliceCache() {
 // Within 30 bits, beside a packed change's value.
 constexpr size_t kMostSliceTimes = size_t{1} << 30;
 
-void DrainAll();
+void DrainAll(bool flush = false);
 
 [[gnu::noinline]] double TimeNow() {
   TSliceCache& c = SliceCache();
@@ -612,6 +626,7 @@ void EndCurrent(TWatchLink* link, double t) {
 // when it ends (Drain): a change then costs one copy, however many rows
 // watch the bus, its bits and parts.
 [[gnu::noinline]] void ChangedNow(TWatchedDecl* watched) {
+  if (SliceCache().inSlice) MarkToFlush(watched->index);
   const TBits v = BitsNow(watched->decl);
   const double t = Now();
   for (TWatchLink* link : watched->links) Changed(link, t, v);
@@ -799,6 +814,13 @@ void DrainLinks(TWatchedDecl* watched, const View& c, size_t n) {
   }
 }
 
+void FlushLinks(TWatchedDecl* watched) {
+  for (TWatchLink* link : watched->links) {
+    Flush(link);
+    link->radixType = -1;
+  }
+}
+
 // A vector's kept changes reach its rows.
 void Drain(TWatchedDecl* watched) {
   if (!watched->kept) return;
@@ -806,10 +828,36 @@ void Drain(TWatchedDecl* watched) {
   watched->kept = 0;
 }
 
+// The rows of the declarations that took changes, one after the other,
+// each brought up to date at once when flush is set (while what it touched
+// is still at hand), else left for FlushWatchLinks.  What a declaration's
+// rows touch lies in several objects far apart: those of the declarations
+// next in turn are asked for ahead, so that their loads overlap.
+void DrainEach(const std::vector<uint32_t>& order, bool flush, auto&& drain) {
+  TRowLog& r = RowLog();
+  const size_t n = order.size();
+  auto watchedAt = [&](size_t i) { return i < n ? r.decls[order[i]].watched : nullptr; };
+  for (size_t i = 0; i < n; ++i) {
+    if (TWatchedDecl* ahead = watchedAt(i + 8)) __builtin_prefetch(ahead);
+    if (TWatchedDecl* ahead = watchedAt(i + 4); ahead && !ahead->links.empty()) __builtin_prefetch(ahead->links.data());
+    if (TWatchedDecl* ahead = watchedAt(i + 2); ahead && !ahead->links.empty()) {
+      const TWatchLink* link = ahead->links.front();
+      __builtin_prefetch(link);
+      __builtin_prefetch(reinterpret_cast<const char*>(link) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(link) + 128);
+    }
+    TWatchedDecl* watched = watchedAt(i);
+    if (!watched) continue;
+    drain(watched, order[i]);
+    if (flush) FlushLinks(watched);
+    else MarkToFlush(order[i]);
+  }
+}
+
 // The logged changes reach their rows, each declaration's in the order they
 // came: sorted by declaration (counted, then placed), so that each row
 // takes its own in one go.
-void DrainLog() {
+void DrainLog(bool flush) {
   TRowLog& r = RowLog();
   const size_t n = r.logged;
   if (n == 0) return;
@@ -818,7 +866,12 @@ void DrainLog() {
   at.assign(decls + 1, 0);
   const TRowLog::TLogged* log = r.log.get();
   for (size_t i = 0; i < n; ++i) ++at[log[i].index + 1];
-  for (size_t k = 1; k <= decls; ++k) at[k] += at[k - 1];
+  std::vector<uint32_t>& changed = r.changed;
+  changed.clear();
+  for (size_t k = 1; k <= decls; ++k) {
+    if (at[k]) changed.push_back(uint32_t(k - 1));
+    at[k] += at[k - 1];
+  }
   if (r.sortedRoom < n) {
     r.sortedRoom = std::max(n, r.sortedRoom * 2);
     r.sorted = std::make_unique_for_overwrite<uint32_t[]>(r.sortedRoom);
@@ -829,21 +882,21 @@ void DrainLog() {
   for (size_t i = 0; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
   r.logged = 0;
   const double* times = SliceCache().times.data();
-  uint32_t start = 0;
-  for (size_t k = 0; k < decls; ++k) {
-    const uint32_t end = at[k];
-    if (end != start && r.decls[k].watched)
-      DrainLinks(r.decls[k].watched, TPackedView{sorted + start, times}, end - start);
-    start = end;
-  }
+  DrainEach(changed, flush, [&](TWatchedDecl* watched, uint32_t k) {
+    const uint32_t start = k ? at[k - 1] : 0;
+    DrainLinks(watched, TPackedView{sorted + start, times}, at[k] - start);
+  });
 }
 
 // Every kept change reaches its rows, and the slice's times start over.
-void DrainAll() {
+void DrainAll(bool flush) {
   TRowLog& r = RowLog();
-  DrainLog();
-  for (TWatchedDecl* watched : r.vectors) Drain(watched);
+  DrainLog(flush);
+  std::vector<uint32_t>& vectors = r.changed;
+  vectors.clear();
+  for (TWatchedDecl* watched : r.vectors) vectors.push_back(watched->index);
   r.vectors.clear();
+  DrainEach(vectors, flush, [](TWatchedDecl* watched, uint32_t) { Drain(watched); });
   r.free.insert(r.free.end(), r.freed.begin(), r.freed.end());
   r.freed.clear();
   TSliceCache& c = SliceCache();
@@ -1104,11 +1157,15 @@ void BeginWatchSlice() {
 }
 
 void FlushWatchLinks() {
-  DrainAll();
-  for (auto& [row, link] : Links()) {
-    Flush(link.get());
-    link->radixType = -1;
+  DrainAll(true);
+  // The rows that took changes before, in this slice (or at a stop), and
+  // none since: every other row is up to date already.
+  TRowLog& r = RowLog();
+  for (uint32_t index : r.toFlush) {
+    r.listed[index] = 0;
+    if (TWatchedDecl* watched = r.decls[index].watched) FlushLinks(watched);
   }
+  r.toFlush.clear();
   SliceCache().inSlice = false;
   SliceCache().timeKnown = false;
 }
@@ -1125,6 +1182,8 @@ void ForgetWatchLinks() {
   log.free.clear();
   log.freed.clear();
   log.vectors.clear();
+  log.toFlush.clear();
+  log.listed.clear();
   log.logged = 0;
 }
 
