@@ -837,15 +837,22 @@ void DrainEach(const std::vector<uint32_t>& order, bool flush, auto&& drain) {
   TRowLog& r = RowLog();
   const size_t n = order.size();
   auto watchedAt = [&](size_t i) { return i < n ? r.decls[order[i]].watched : nullptr; };
+  // Each step reads what the step before asked for: the declaration, its
+  // list of links, its first link, that link's row, and the row's last block.
+  auto firstLink = [&](size_t i) {
+    TWatchedDecl* w = watchedAt(i);
+    return w && !w->links.empty() ? w->links.front() : nullptr;
+  };
   for (size_t i = 0; i < n; ++i) {
-    if (TWatchedDecl* ahead = watchedAt(i + 8)) __builtin_prefetch(ahead);
-    if (TWatchedDecl* ahead = watchedAt(i + 4); ahead && !ahead->links.empty()) __builtin_prefetch(ahead->links.data());
-    if (TWatchedDecl* ahead = watchedAt(i + 2); ahead && !ahead->links.empty()) {
-      const TWatchLink* link = ahead->links.front();
+    if (TWatchedDecl* ahead = watchedAt(i + 10)) __builtin_prefetch(ahead);
+    if (TWatchedDecl* ahead = watchedAt(i + 8); ahead && !ahead->links.empty()) __builtin_prefetch(ahead->links.data());
+    if (const TWatchLink* link = firstLink(i + 6)) {
       __builtin_prefetch(link);
       __builtin_prefetch(reinterpret_cast<const char*>(link) + 64);
       __builtin_prefetch(reinterpret_cast<const char*>(link) + 128);
     }
+    if (const TWatchLink* link = firstLink(i + 4)) __builtin_prefetch(&link->row->Events.tail.prev);
+    if (const TWatchLink* link = firstLink(i + 2)) __builtin_prefetch(link->row->Events.tail.prev);
     TWatchedDecl* watched = watchedAt(i);
     if (!watched) continue;
     drain(watched, order[i]);
