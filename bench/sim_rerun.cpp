@@ -8,9 +8,10 @@
 // The project adds the top module's nets to the diagram, as a new one does,
 // and the run fills those rows; --no-rows leaves them out, to set the
 // engine's own run beside drelcmd's.  It prints the time of the Build, of each Run and of drelcmd's whole run
-// (the median of --runs runs), and each Run's ratio to drelcmd's; a Run that
-// took the loaded design again, put back at time 0, says "restarted", one
-// that compiled says "compiled".  --only runs one side, for a profiler.
+// (the median of --runs runs), and each Run's ratio to drelcmd's, in wall
+// and in processor time (on a busy machine the second varies far less); a Run
+// that took the loaded design again, put back at time 0, says "restarted",
+// one that compiled says "compiled".  --only runs one side, for a profiler.
 #include <time.h>
 #include <unistd.h>
 
@@ -39,11 +40,28 @@ double Since(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The processor time of this thread.
+double CpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+struct TTimes {
+  std::vector<double> wall, cpu;
+};
+
 template <class F>
-double Timed(F&& f) {
+double Timed(F&& f, TTimes* times = nullptr) {
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = CpuNow();
   f();
-  return Since(t0);
+  const double wall = Since(t0);
+  if (times) {
+    times->wall.push_back(wall);
+    times->cpu.push_back(CpuNow() - c0);
+  }
+  return wall;
 }
 
 [[gnu::noinline]] void ProgramBuild(TVerilogSimulator* sim) { sim->Compile(nullptr); }
@@ -92,7 +110,7 @@ int main(int argc, char** argv) {
   if (!::mkdtemp(dir.data())) return 1;
 
   double build = 0;
-  std::vector<std::vector<double>> reruns(size_t(3));
+  std::vector<TTimes> reruns(size_t(3));
   std::vector<bool> restarted(reruns.size(), true);
   bool good = true;
   if (program) {
@@ -104,7 +122,7 @@ int main(int argc, char** argv) {
       TQuietOutput quiet;
       builds.push_back(Timed([&] { ProgramBuild(sim); }));
       for (size_t i = 0; i < reruns.size(); ++i) {
-        reruns[i].push_back(Timed([&] { ProgramRun(sim); }));
+        Timed([&] { ProgramRun(sim); }, &reruns[i]);
         good = good && sim->GetRunState() == kSimGood;
         // A restarted run had neither compile nor load time.
         restarted[i] = restarted[i] && i > 0 && zembl::gClockCompile == 0 && zembl::gClockLoad == 0;
@@ -113,7 +131,7 @@ int main(int argc, char** argv) {
     build = Median(builds);
   }
 
-  std::vector<double> drels;
+  TTimes drels;
   if (drelcmd) {
     zembl::SetZemblClient(nullptr);
     for (int r = 0; r < runs; ++r) {
@@ -123,21 +141,21 @@ int main(int argc, char** argv) {
       zembl::TDrelOptions o = zembl::drel_parse_options({source});
       o.logFile.clear();
       TQuietOutput quiet;
-      drels.push_back(Timed([&] { DrelcmdSide(o); }));
+      Timed([&] { DrelcmdSide(o); }, &drels);
     }
   }
-  const double drel = Median(drels);
+  const double drel = Median(drels.wall), drelCpu = Median(drels.cpu);
   std::filesystem::remove_all(dir);
 
   auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : 0.0; };
   if (program) {
     std::printf("Build %.3f s%s%s\n", build, rows ? "" : " (no rows)", good ? "" : " (a run was NOT GOOD)");
     for (size_t i = 0; i < reruns.size(); ++i) {
-      const double t = Median(reruns[i]);
-      std::printf("Run %zu  %.3f s  (%.2f x drelcmd)%s\n", i + 1, t, ratio(t, drel),
-                  i == 0 ? "" : restarted[i] ? "  restarted" : "  compiled");
+      const double t = Median(reruns[i].wall), c = Median(reruns[i].cpu);
+      std::printf("Run %zu  %.3f s  (%.2f x drelcmd), processor %.3f s  (%.2f x)%s\n", i + 1, t, ratio(t, drel), c,
+                  ratio(c, drelCpu), i == 0 ? "" : restarted[i] ? "  restarted" : "  compiled");
     }
   }
-  if (drelcmd) std::printf("drelcmd compile and run %.3f s (median of %d)\n", drel, runs);
+  if (drelcmd) std::printf("drelcmd compile and run %.3f s, processor %.3f s (median of %d)\n", drel, drelCpu, runs);
   return good ? 0 : 1;
 }

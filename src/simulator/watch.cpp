@@ -107,31 +107,106 @@ std::unordered_map<const TSignal*, std::unique_ptr<TWatchLink>>& Links() {
 // The links of one declaration's rows: one marker on its event list calls
 // them all, so that a bus watched whole and bit by bit is told of a change
 // once.
-struct TWatchedDecl : vcl_receiver {
+struct TWatchedDecl {
   tree_node* decl = nullptr;
   Marker* marker = nullptr;
+  // Its place in the table of watched declarations (RowLog().decls), which
+  // its marker keeps too.
+  uint32_t index = 0;
   std::vector<TWatchLink*> links;
-  // The changes of this slice not yet given to the rows: the diagram time
-  // and the words of the value each gave (the second one for more than 32
-  // bits).
+  // A slice of a netlist changes thousands of nets, each many times, and
+  // its kept changes are read back once, at its end: the fewer bytes a
+  // change takes and the fewer places it touches, the less of the engine's
+  // own data it pushes out of the caches.  So a change keeps the number of
+  // its time in the slice's table of times, and a one-bit declaration's
+  // change goes, with the declaration's number and its two bits, to the
+  // slice's one log of changes (RowLog), written in order.  A vector's
+  // changes are kept here, with the words of each value (the second for
+  // more than 32 bits).
   struct TChange {
-    double time;
+    uint32_t time;
     group g[2];
   };
-  // Kept in an array of its own: the copy is all a change costs within a
-  // slice, and a vector's append did more than the copy.
   std::unique_ptr<TChange[]> changes;
   size_t kept = 0, room = 0;
-  [[gnu::noinline]] void Grow() {
-    room = room ? room * 2 : 256;
-    auto bigger = std::make_unique<TChange[]>(room);
-    std::copy(changes.get(), changes.get() + kept, bigger.get());
-    changes = std::move(bigger);
-  }
 };
+
+// Grown without clearing: only what was written is ever read.
+template <class T>
+[[gnu::noinline]] void GrowArray(std::unique_ptr<T[]>& array, size_t used, size_t& room) {
+  room = room ? room * 2 : 64;
+  auto bigger = std::make_unique_for_overwrite<T[]>(room);
+  std::copy(array.get(), array.get() + used, bigger.get());
+  array = std::move(bigger);
+}
+
 std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecls() {
   static std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>> decls;
   return decls;
+}
+
+// The watched declarations by number, and the changes of this slice that
+// have not reached their rows yet.
+struct TRowLog {
+  struct TDecl {
+    TWatchedDecl* watched;
+  };
+  std::vector<TDecl> decls;
+  // Numbers given back; free again once no logged change names them.
+  std::vector<uint32_t> free, freed;
+  // A one-bit declaration's change: its number, and the number of its time
+  // above its two bits.
+  struct TLogged {
+    uint32_t index;
+    uint32_t packed;
+  };
+  std::unique_ptr<TLogged[]> log;
+  size_t logged = 0, room = 0;
+  // The vectors with kept changes.
+  std::vector<TWatchedDecl*> vectors;
+  // The declarations whose rows took changes since the slice's rows were
+  // last brought up to date (each once).
+  std::vector<uint32_t> toFlush;
+  std::vector<uint8_t> listed;
+  // The drain's sort of the log by declaration, kept for the next slice,
+  // and the declarations it found changed.
+  std::vector<uint32_t> starts, changed;
+  std::unique_ptr<uint32_t[]> sorted;
+  size_t sortedRoom = 0;
+};
+TRowLog& RowLog() {
+  static TRowLog log;
+  return log;
+}
+
+uint32_t NewDeclIndex(TWatchedDecl* watched) {
+  TRowLog& r = RowLog();
+  uint32_t index;
+  if (!r.free.empty()) {
+    index = r.free.back();
+    r.free.pop_back();
+  } else {
+    index = uint32_t(r.decls.size());
+    r.decls.emplace_back();
+  }
+  r.decls[index] = {watched};
+  return index;
+}
+
+// The declaration's rows are to be brought up to date at the slice's end.
+void MarkToFlush(uint32_t index) {
+  TRowLog& r = RowLog();
+  if (r.listed.size() <= index) r.listed.resize(r.decls.size());
+  if (r.listed[index]) return;
+  r.listed[index] = 1;
+  r.toFlush.push_back(index);
+}
+
+void ForgetDecl(TWatchedDecl* watched) {
+  TRowLog& r = RowLog();
+  r.decls[watched->index] = {};
+  r.freed.push_back(watched->index);
+  std::erase(r.vectors, watched);
 }
 
 // The link leaves its declaration's list; the last one takes the marker
@@ -143,6 +218,7 @@ void DropLink(TWatchLink* link, bool unthread) {
   links.erase(std::remove(links.begin(), links.end(), link), links.end());
   if (!links.empty()) return;
   if (unthread && it->second->marker) unthread_marker(it->second->marker);
+  ForgetDecl(it->second.get());
   WatchedDecls().erase(it);
 }
 
@@ -184,6 +260,10 @@ struct TSliceCache {
   bool timeKnown = false;
   unsigned low = 0, high = 0;
   double time = 0;
+  // The number of the time in times, which holds every time that changes
+  // of this slice keep, until they have all reached their rows.
+  uint32_t timeIndex = 0;
+  std::vector<double> times;
   // The diagram time of a tick in this slice (0: not read yet).
   double tick = 0;
 };
@@ -192,6 +272,11 @@ TSliceCache& SliceCache() {
   return cache;
 }
 
+// Within 30 bits, beside a packed change's value.
+constexpr size_t kMostSliceTimes = size_t{1} << 30;
+
+void DrainAll(bool flush = false);
+
 [[gnu::noinline]] double TimeNow() {
   TSliceCache& c = SliceCache();
   if (!c.inSlice || c.tick == 0) c.tick = QORTimeOfTick();
@@ -199,6 +284,16 @@ TSliceCache& SliceCache() {
   c.low = gCurrentTime.low;
   c.high = gCurrentTime.high;
   c.timeKnown = true;
+  if (c.inSlice) {
+    if (c.times.size() == kMostSliceTimes) [[unlikely]] {
+      const double t = c.time;
+      DrainAll();
+      c.time = t;
+      c.timeKnown = true;
+    }
+    c.timeIndex = uint32_t(c.times.size());
+    c.times.push_back(c.time);
+  }
   return c.time;
 }
 
@@ -206,6 +301,12 @@ inline double Now() {
   const TSliceCache& c = SliceCache();
   if (c.inSlice && c.timeKnown && gCurrentTime.low == c.low && gCurrentTime.high == c.high) [[likely]] return c.time;
   return TimeNow();
+}
+
+// The number of the engine's current time in the slice's times.
+inline uint32_t NowIndex() {
+  Now();
+  return SliceCache().timeIndex;
 }
 
 // The text of a vector value that is not a number, made for each change;
@@ -525,45 +626,94 @@ void EndCurrent(TWatchLink* link, double t) {
 // when it ends (Drain): a change then costs one copy, however many rows
 // watch the bus, its bits and parts.
 [[gnu::noinline]] void ChangedNow(TWatchedDecl* watched) {
+  if (SliceCache().inSlice) MarkToFlush(watched->index);
   const TBits v = BitsNow(watched->decl);
   const double t = Now();
   for (TWatchLink* link : watched->links) Changed(link, t, v);
 }
 
-void ValueChanged(vcl_receiver* info) {
-  auto* watched = static_cast<TWatchedDecl*>(info);
-  tree_node* decl = watched->decl;
+// What a watched declaration's marker keeps for its changes, so that a
+// change reads nothing else before it is logged: its storage (as info) and,
+// in aux, the declaration's number and the way its changes are kept.
+enum : uint32_t { kKeptInLog = 0, kKeptAsVector = 1u << 30, kTakenAtOnce = 2u << 30, kKeptWay = 3u << 30 };
+
+void KeepInMarker(Marker* m, tree_node* decl, uint32_t index) {
   const auto* g = static_cast<const group*>(DECL_STORAGE(decl));
-  if (!SliceCache().inSlice || !g || decl->width > 64) [[unlikely]] return ChangedNow(watched);
-  if (watched->kept == watched->room) [[unlikely]] watched->Grow();
-  TWatchedDecl::TChange& c = watched->changes[watched->kept++];
-  c.time = Now();
-  c.g[0] = g[0];
-  c.g[1] = decl->width > 32 ? g[1] : group{};
+  m->info = const_cast<group*>(g);
+  const uint32_t way = !g || decl->width > 64 ? kTakenAtOnce : decl->width <= 1 ? kKeptInLog : kKeptAsVector;
+  m->aux = index | way;
 }
+
+// A change of a watched declaration, handed the marker that its
+// declaration's list holds for its rows.
+void RowChanged(Marker* m) {
+  TRowLog& r = RowLog();
+  const uint32_t index = m->aux & ~kKeptWay, way = m->aux & kKeptWay;
+  if (!SliceCache().inSlice || way == kTakenAtOnce) [[unlikely]] return ChangedNow(r.decls[index].watched);
+  const auto* g = static_cast<const group*>(m->info);
+  const uint32_t time = NowIndex();
+  if (way == kKeptInLog) [[likely]] {
+    if (r.logged == r.room) [[unlikely]] GrowArray(r.log, r.logged, r.room);
+    r.log[r.logged++] = {index, time << 2 | (g[0].aval & 1u) | (g[0].bval & 1u) << 1};
+    return;
+  }
+  TWatchedDecl* watched = r.decls[index].watched;
+  if (watched->kept == 0) r.vectors.push_back(watched);
+  if (watched->kept == watched->room) [[unlikely]] GrowArray(watched->changes, watched->kept, watched->room);
+  TWatchedDecl::TChange& c = watched->changes[watched->kept++];
+  c.time = time;
+  c.g[0] = g[0];
+  c.g[1] = watched->decl->width > 32 ? g[1] : group{};
+}
+
+// The kept changes of one declaration as the drains read them: the time of
+// change i and the words of its value.
+struct TChangesView {
+  const TWatchedDecl::TChange* c;
+  const double* times;
+  double Time(size_t i) const { return times[c[i].time]; }
+  group Word(size_t i, uint32_t w) const { return c[i].g[w]; }
+};
+struct TPackedView {
+  const uint32_t* p;
+  const double* times;
+  double Time(size_t i) const { return times[p[i] >> 2]; }
+  group Word(size_t i, uint32_t w) const { return w ? group{} : group{p[i] & 1u, p[i] >> 1 & 1u}; }
+};
+
+// The value of change i as a declaration's storage holds it.
+template <class View>
+struct TWords {
+  group g[2];
+  TWords(const View& c, size_t i) : g{c.Word(i, 0), c.Word(i, 1)} {}
+  TBits Bits() const { return TBits{g, 0}; }
+};
 
 // The kept changes of a one-bit row, the commonest kind (a clock, the bits
 // of a bus): Changed for nothing but a state.
-void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
+template <class View>
+void DrainScalar(TWatchLink* link, const View& c, size_t n) {
   const uint32_t w = link->low >> 5, sh = link->low & 31;
-  auto stateAt = [&](size_t i) {
-    const uint32_t a = (c[i].g[w].aval >> sh) & 1u, b = (c[i].g[w].bval >> sh) & 1u;
-    return "01ZX"[a | (b << 1)];
+  auto levelAt = [&](size_t i) {
+    const group g = c.Word(i, w);
+    return ((g.aval >> sh) & 1u) | (((g.bval >> sh) & 1u) << 1);
   };
+  static constexpr char kLevels[] = "01ZX";
   size_t i = 0;
   if (!link->open) {
     // Until the bit changes, the value the row shows lasts longer.
-    while (i < n && stateAt(i) == link->state) ++i;
+    while (i < n && kLevels[levelAt(i)] == link->state) ++i;
     if (i > 0) {
       link->lasts = true;
-      link->lastTime = c[i - 1].time;
+      link->lastTime = c.Time(i - 1);
     }
     if (i == n) return;
-    const char s = stateAt(i);
-    EndShownValue(link, c[i].time);
+    const char s = kLevels[levelAt(i)];
+    const double t = c.Time(i);
+    EndShownValue(link, t);
     link->open = true;
     link->lasts = false;
-    link->lastTime = c[i].time;
+    link->lastTime = t;
     link->curState = s;
     link->state = s;
     ++i;
@@ -572,35 +722,35 @@ void DrainScalar(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   // two bits, which are the index of its record in the link (LevelSlot).
   // Every change, new level or not, is the current value's end so far: the
   // last one's time is the row's last time.
-  static constexpr char kLevels[] = "01ZX";
   unsigned state = LevelSlot(link->state);
   TWatchLink::TAppend& a = link->append;
   TSmallEventPtr* slot = a.slot;
   TSmallEventPtr* end = a.end;
-  for (const TWatchedDecl::TChange *p = c + i, *pEnd = c + n; p != pEnd; ++p) {
-    const unsigned s = ((p->g[w].aval >> sh) & 1u) | (((p->g[w].bval >> sh) & 1u) << 1);
+  for (; i < n; ++i) {
+    const unsigned s = levelAt(i);
     if (s == state) continue;
     TakeSlot(link->row, a, slot, end);
-    const double delta = StepTo(a, p->time);
+    const double delta = StepTo(a, c.Time(i));
     slot->Assign(*LevelRecord(link, state, kLevels[state], delta));
     ++slot;
     state = s;
   }
   a.slot = slot;
-  link->lastTime = c[n - 1].time;
+  link->lastTime = c.Time(n - 1);
   link->curState = kLevels[state];
   link->state = kLevels[state];
 }
 
 // The same for a bus shown in hexadecimal: its values are numbers but for
 // those with unknown bits, which take the way of every change.
-void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
+template <class View>
+void DrainNumber(TWatchLink* link, const View& c, size_t n) {
   const uint32_t low = link->low, width = link->width;
   const uint64_t mask = width < 64 ? (uint64_t{1} << width) - 1 : ~uint64_t{0};
   TEventAllocator* records = TEventAllocator::GetInstance();
   auto bitsOf = [&](size_t i, bool b) {
-    return b ? ((uint64_t(c[i].g[1].bval) << 32 | c[i].g[0].bval) >> low) & mask
-             : ((uint64_t(c[i].g[1].aval) << 32 | c[i].g[0].aval) >> low) & mask;
+    const group g0 = c.Word(i, 0), g1 = c.Word(i, 1);
+    return b ? ((uint64_t(g1.bval) << 32 | g0.bval) >> low) & mask : ((uint64_t(g1.aval) << 32 | g0.aval) >> low) & mask;
   };
   size_t i = 0;
   while (i < n) {
@@ -617,19 +767,19 @@ void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
         // A change of the net's other bits leaves a part's value as it was.
         if (selected && bits == cur) continue;
         TakeSlot(link->row, a, slot, end);
-        const double delta = StepTo(a, c[i].time);
+        const double delta = StepTo(a, c.Time(i));
         slot->Assign(*records->NewNumberEvent(delta, 'V', cur, int(width), false, true));
         ++slot;
         cur = bits;
       }
       a.slot = slot;
       link->curBits = cur;
-      if (i > 0) link->lastTime = c[i - 1].time;
+      if (i > 0) link->lastTime = c.Time(i - 1);
       if (i == n) break;
     }
-    const double t = c[i].time;
+    const double t = c.Time(i);
     if (bitsOf(i, true)) {
-      Changed(link, t, TBits{c[i].g, 0});
+      Changed(link, t, TWords<View>(c, i).Bits());
       ++i;
       continue;
     }
@@ -648,11 +798,8 @@ void DrainNumber(TWatchLink* link, const TWatchedDecl::TChange* c, size_t n) {
   }
 }
 
-// The kept changes reach the declaration's rows.
-void Drain(TWatchedDecl* watched) {
-  if (!watched->kept) return;
-  const TWatchedDecl::TChange* c = watched->changes.get();
-  const size_t n = watched->kept;
+template <class View>
+void DrainLinks(TWatchedDecl* watched, const View& c, size_t n) {
   for (TWatchLink* link : watched->links) {
     if (link->state != 'V' && link->width <= 1) {
       DrainScalar(link, c, n);
@@ -663,18 +810,105 @@ void Drain(TWatchedDecl* watched) {
       DrainNumber(link, c, n);
       continue;
     }
-    for (size_t i = 0; i < n; ++i) Changed(link, c[i].time, TBits{c[i].g, 0});
+    for (size_t i = 0; i < n; ++i) Changed(link, c.Time(i), TWords<View>(c, i).Bits());
   }
+}
+
+void FlushLinks(TWatchedDecl* watched) {
+  for (TWatchLink* link : watched->links) {
+    Flush(link);
+    link->radixType = -1;
+  }
+}
+
+// A vector's kept changes reach its rows.
+void Drain(TWatchedDecl* watched) {
+  if (!watched->kept) return;
+  DrainLinks(watched, TChangesView{watched->changes.get(), SliceCache().times.data()}, watched->kept);
   watched->kept = 0;
 }
 
-void DrainAll() {
-  for (auto& [decl, watched] : WatchedDecls()) Drain(watched.get());
+// The rows of the declarations that took changes, one after the other,
+// each brought up to date at once when flush is set (while what it touched
+// is still at hand), else left for FlushWatchLinks.  What a declaration's
+// rows touch lies in several objects far apart: those of the declarations
+// next in turn are asked for ahead, so that their loads overlap.
+void DrainEach(const std::vector<uint32_t>& order, bool flush, auto&& drain) {
+  TRowLog& r = RowLog();
+  const size_t n = order.size();
+  auto watchedAt = [&](size_t i) { return i < n ? r.decls[order[i]].watched : nullptr; };
+  // Each step reads what the step before asked for: the declaration, its
+  // list of links, its first link, that link's row, and the row's last block.
+  auto firstLink = [&](size_t i) {
+    TWatchedDecl* w = watchedAt(i);
+    return w && !w->links.empty() ? w->links.front() : nullptr;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    if (TWatchedDecl* ahead = watchedAt(i + 10)) __builtin_prefetch(ahead);
+    if (TWatchedDecl* ahead = watchedAt(i + 8); ahead && !ahead->links.empty()) __builtin_prefetch(ahead->links.data());
+    if (const TWatchLink* link = firstLink(i + 6)) {
+      __builtin_prefetch(link);
+      __builtin_prefetch(reinterpret_cast<const char*>(link) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(link) + 128);
+    }
+    if (const TWatchLink* link = firstLink(i + 4)) __builtin_prefetch(&link->row->Events.tail.prev);
+    if (const TWatchLink* link = firstLink(i + 2)) __builtin_prefetch(link->row->Events.tail.prev);
+    TWatchedDecl* watched = watchedAt(i);
+    if (!watched) continue;
+    drain(watched, order[i]);
+    if (flush) FlushLinks(watched);
+    else MarkToFlush(order[i]);
+  }
 }
 
-TWatchedDecl* WatchedDeclOf(const TWatchLink* link) {
-  auto it = WatchedDecls().find(link->decl);
-  return it == WatchedDecls().end() ? nullptr : it->second.get();
+// The logged changes reach their rows, each declaration's in the order they
+// came: sorted by declaration (counted, then placed), so that each row
+// takes its own in one go.
+void DrainLog(bool flush) {
+  TRowLog& r = RowLog();
+  const size_t n = r.logged;
+  if (n == 0) return;
+  const size_t decls = r.decls.size();
+  std::vector<uint32_t>& at = r.starts;
+  at.assign(decls + 1, 0);
+  const TRowLog::TLogged* log = r.log.get();
+  for (size_t i = 0; i < n; ++i) ++at[log[i].index + 1];
+  std::vector<uint32_t>& changed = r.changed;
+  changed.clear();
+  for (size_t k = 1; k <= decls; ++k) {
+    if (at[k]) changed.push_back(uint32_t(k - 1));
+    at[k] += at[k - 1];
+  }
+  if (r.sortedRoom < n) {
+    r.sortedRoom = std::max(n, r.sortedRoom * 2);
+    r.sorted = std::make_unique_for_overwrite<uint32_t[]>(r.sortedRoom);
+  }
+  uint32_t* sorted = r.sorted.get();
+  // Each declaration's start moves on to its end, which is the next one's
+  // start.
+  for (size_t i = 0; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
+  r.logged = 0;
+  const double* times = SliceCache().times.data();
+  DrainEach(changed, flush, [&](TWatchedDecl* watched, uint32_t k) {
+    const uint32_t start = k ? at[k - 1] : 0;
+    DrainLinks(watched, TPackedView{sorted + start, times}, at[k] - start);
+  });
+}
+
+// Every kept change reaches its rows, and the slice's times start over.
+void DrainAll(bool flush) {
+  TRowLog& r = RowLog();
+  DrainLog(flush);
+  std::vector<uint32_t>& vectors = r.changed;
+  vectors.clear();
+  for (TWatchedDecl* watched : r.vectors) vectors.push_back(watched->index);
+  r.vectors.clear();
+  DrainEach(vectors, flush, [](TWatchedDecl* watched, uint32_t) { Drain(watched); });
+  r.free.insert(r.free.end(), r.freed.begin(), r.freed.end());
+  r.freed.clear();
+  TSliceCache& c = SliceCache();
+  c.times.clear();
+  c.timeKnown = false;
 }
 
 // The changes kept since the row was last brought up to date join it.
@@ -848,7 +1082,7 @@ bool HasWatchLink(const TSignal* row) { return Links().count(row) != 0; }
 void UnlinkWatch(TSignal* row) {
   auto it = Links().find(row);
   if (it == Links().end()) return;
-  if (TWatchedDecl* watched = WatchedDeclOf(it->second.get())) Drain(watched);
+  DrainAll();
   Flush(it->second.get());
   DropLink(it->second.get(), true);
   Links().erase(it);
@@ -874,19 +1108,20 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   link->state = vector ? 'V' : 'X';
   std::unique_ptr<TWatchedDecl>& watched = WatchedDecls()[v];
   // The changes so far belong to the rows that watched them.
-  if (watched) Drain(watched.get());
+  if (watched) DrainAll();
   if (!watched) {
     watched = std::make_unique<TWatchedDecl>();
-    watched->changed = ValueChanged;
     watched->decl = v;
+    watched->index = NewDeclIndex(watched.get());
+    gMarkerHooks.row_change = RowChanged;
     Marker_info info{};
     info.scb = gReadyList;
-    info.flags = M_VCL;
+    info.flags = M_VCL | M_ROW_LINK;
     BuildMarker(v, &info);
     watched->marker = info.head;
     if (watched->marker) {
       watched->marker->ring = nullptr;
-      watched->marker->info = watched.get();
+      KeepInMarker(watched->marker, v, watched->index);
       thread_marker(watched->marker);
     }
   }
@@ -929,11 +1164,15 @@ void BeginWatchSlice() {
 }
 
 void FlushWatchLinks() {
-  DrainAll();
-  for (auto& [row, link] : Links()) {
-    Flush(link.get());
-    link->radixType = -1;
+  DrainAll(true);
+  // The rows that took changes before, in this slice (or at a stop), and
+  // none since: every other row is up to date already.
+  TRowLog& r = RowLog();
+  for (uint32_t index : r.toFlush) {
+    r.listed[index] = 0;
+    if (TWatchedDecl* watched = r.decls[index].watched) FlushLinks(watched);
   }
+  r.toFlush.clear();
   SliceCache().inSlice = false;
   SliceCache().timeKnown = false;
 }
@@ -944,6 +1183,15 @@ void ForgetWatchLinks() {
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
   WatchedDecls().clear();
+  // The log's and the sort's room stay for the next compile's rows.
+  TRowLog& log = RowLog();
+  log.decls.clear();
+  log.free.clear();
+  log.freed.clear();
+  log.vectors.clear();
+  log.toFlush.clear();
+  log.listed.clear();
+  log.logged = 0;
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {

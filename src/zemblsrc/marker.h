@@ -103,12 +103,19 @@ inline void vcl_receive(void* info) {
   auto* r = static_cast<vcl_receiver*>(info);
   if (r && r->changed) r->changed(r);
 }
+// On an M_VCL marker: the change goes to TMarkerHooks::row_change, handed
+// the marker itself (its aux kept by the link's owner), so that a change
+// reads nothing but the marker the notification walks anyway. The
+// program's diagram rows watch thousands of a netlist's nets, which change
+// millions of times in a run.
+constexpr uint32_t M_ROW_LINK = 0x10000;
 
 // Actions of marker kinds whose modules come later (value dumps and
 // parameter-change calls); a null entry does nothing.
 struct TMarkerHooks {
   void (*dump)(tree_node* decl, void* info) = nullptr;
   void (*param_change)(void* info) = nullptr;
+  void (*row_change)(Marker* m) = nullptr;
 };
 extern TMarkerHooks gMarkerHooks;
 

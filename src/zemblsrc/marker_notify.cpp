@@ -178,7 +178,8 @@ bool holds_known_bits(tree_node* d) {
   } else if (f & M_VCL) {
     // Ahead of the kinds that cannot be one: a diagram row or a PLI link on
     // a net changes with every change of the net.
-    vcl_receive(m->info);
+    if ((f & M_ROW_LINK) && gMarkerHooks.row_change) gMarkerHooks.row_change(m);
+    else vcl_receive(m->info);
   } else if (m->delay) {
     if (gInInitial && holds_known_bits(m->decl)) {
       start_delayed(m, value);

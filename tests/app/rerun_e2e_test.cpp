@@ -5,15 +5,12 @@
 // added twice.  The program is started as main starts it and driven
 // through its menus only.
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QTest>
 #include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "app/apptest.h"
-#include "editor/reporttabs.h"
-#include "editor/reportwnd.h"
+#include "app/simrun.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -22,6 +19,8 @@
 namespace rerun_e2e {
 
 using apptest::TProgramRun;
+using simrun::LogTabText;
+using simrun::RunToEnd;
 
 const char* const kDesign =
     "`timescale 1ns/1ns\n"
@@ -54,12 +53,6 @@ const char* const kDesign =
     "    $finish;\n"
     "  end\n"
     "endmodule\n";
-
-std::string LogTabText() {
-  TReportWindow* w = GetReportWnd();
-  auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
-  return tab ? tab->toPlainText().toStdString() : std::string();
-}
 
 // The design's own lines of the last run in the log: its $monitor and
 // $display lines and where it ended.
@@ -103,12 +96,6 @@ class RerunStory : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::current_path(dir.Path()); }
   void TearDown() override { std::filesystem::current_path(old); }
-
-  bool RunToEnd(TProgramRun& run) {
-    run.Trigger(337);  // Run
-    return QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000) &&
-           GetSimulator()->GetRunState() == kSimGood;
-  }
 
   std::filesystem::path old = std::filesystem::current_path();
   kvtest::TTempDir dir;

@@ -3,22 +3,20 @@
 // design's own units.  The program is started as main starts it and driven
 // through its menus only.
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QProcess>
-#include <QTest>
 #include <filesystem>
 #include <sstream>
 
 #include "app/apptest.h"
-#include "editor/reporttabs.h"
-#include "editor/reportwnd.h"
+#include "app/simrun.h"
 #include "platform/dirs.h"
 #include "project/simproject.h"
 #include "simulator/backend.h"
 
-namespace {
+namespace simlog_e2e {
 
 using apptest::TProgramRun;
+using simrun::LogTabText;
 
 // A design in nanoseconds with a delay that is not a whole number of its
 // steps away from the start, a %t line and an end far from zero.
@@ -58,12 +56,6 @@ std::string Drelcmd(const std::vector<std::string>& files) {
   return p.readAllStandardOutput().toStdString();
 }
 
-std::string LogTabText() {
-  TReportWindow* w = GetReportWnd();
-  auto* tab = w ? dynamic_cast<QPlainTextEdit*>(w->SimLogTab ? w->SimLogTab->Window() : nullptr) : nullptr;
-  return tab ? tab->toPlainText().toStdString() : std::string();
-}
-
 class SimLogStory : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::current_path(dir.Path()); }
@@ -72,10 +64,7 @@ class SimLogStory : public ::testing::Test {
   // Build (F7's command), then Run until the run ends.
   bool BuildAndRun(TProgramRun& run) {
     run.Trigger(336);
-    if (GetSimulator()->GetRunState() != kSimBuilt) return false;
-    run.Trigger(337);
-    return QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000) &&
-           GetSimulator()->GetRunState() == kSimGood;
+    return GetSimulator()->GetRunState() == kSimBuilt && simrun::RunToEnd(run);
   }
 
   std::filesystem::path old = std::filesystem::current_path();
@@ -119,4 +108,4 @@ TEST_F(SimLogStory, TheExampleProjectLogsTheTimesDrelcmdLogs) {
   EXPECT_EQ(DesignLines(kvtest::ReadFile(dir.File("counter.log"))), expected);
 }
 
-}  // namespace
+}  // namespace simlog_e2e

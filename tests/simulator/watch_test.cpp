@@ -542,6 +542,86 @@ endmodule
             "tm: V=" + x64 + "@0 V=0@10 V=4294967298@20 V=5@30 V='b" + std::string(64, 'z') + "@35\n");
 }
 
+// Hundreds of a netlist's nets change in each time step, many steps to a
+// slice: every row gets every change of its own net, in order.  A register
+// written twice in one step shows both values at that time, the last one
+// lasting (a bus, a bit of it and a scalar alike); the gates read only
+// that last value.
+TEST_F(Watch, ManyRowsChangingInEveryStepEachGetTheirOwnChanges) {
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  const int gates = 300, steps = 150, end = steps + 3;
+  std::vector<unsigned> x{0};
+  unsigned lfsr = 0xace1u;
+  for (int t = 1; t <= steps; ++t) {
+    lfsr = (lfsr >> 1) ^ (-(lfsr & 1u) & 0xb400u);
+    x.push_back(lfsr & 0xffffu);
+  }
+  auto twice = [](int t) { return t % 7 == 0; };
+  auto gate = [](int i, unsigned v) {
+    const unsigned a = v >> (i % 16) & 1u, b = v >> ((i + 5) % 16) & 1u;
+    return i % 2 ? a & b : a ^ 1u;
+  };
+  std::string src = "`timescale 1ns/1ns\nmodule top;\n  reg [15:0] x;\n  reg s;\n";
+  for (int i = 0; i < gates; ++i) {
+    const std::string w = "w" + std::to_string(i), a = "x[" + std::to_string(i % 16) + "]";
+    src += "  wire " + w + ";\n";
+    src += i % 2 ? "  and g" + std::to_string(i) + " (" + w + ", " + a + ", x[" + std::to_string((i + 5) % 16) + "]);\n"
+                 : "  not g" + std::to_string(i) + " (" + w + ", " + a + ");\n";
+  }
+  char hex[16];
+  src += "  initial begin\n    x = 0; s = 0;\n";
+  for (int t = 1; t <= steps; ++t) {
+    std::snprintf(hex, sizeof hex, "%04x", x[t]);
+    src += "    #1 s = 1; s = 0;";
+    if (twice(t)) {
+      char other[16];
+      std::snprintf(other, sizeof other, "%04x", x[t] ^ 0xffffu);
+      src += std::string(" x = 16'h") + other + ";";
+    }
+    src += std::string(" x = 16'h") + hex + ";\n";
+  }
+  src += "    #3 $finish;\n  end\nendmodule\n";
+  Source(src);
+  std::vector<TSignal*> rows;
+  for (int i = 0; i < gates; ++i) rows.push_back(WatchedRow(("w" + std::to_string(i)).c_str()));
+  rows.push_back(WatchedRow("x", 15));
+  rows.push_back(WatchedRow("x[3]"));
+  rows.push_back(WatchedRow("s"));
+  RunToEnd();
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+
+  // Each event is a value and the time it ends.
+  std::string want;
+  for (int i = 0; i < gates; ++i) {
+    want += "w" + std::to_string(i) + ": X@0";
+    unsigned v = gate(i, x[0]);
+    for (int t = 1; t <= steps; ++t)
+      if (gate(i, x[t]) != v) {
+        want += " " + std::to_string(v) + "@" + std::to_string(t);
+        v = gate(i, x[t]);
+      }
+    want += " " + std::to_string(v) + "@" + std::to_string(end) + "\n";
+  }
+  want += "x: V=XXXX@0";
+  for (int t = 1; t <= steps; ++t) {
+    std::snprintf(hex, sizeof hex, "%04X", x[t - 1]);
+    if (x[t] != x[t - 1] || twice(t)) want += std::string(" V=") + hex + "@" + std::to_string(t);
+    std::snprintf(hex, sizeof hex, "%04X", x[t] ^ 0xffffu);
+    if (twice(t) && (x[t] ^ 0xffffu) != x[t - 1]) want += std::string(" V=") + hex + "@" + std::to_string(t);
+  }
+  std::snprintf(hex, sizeof hex, "%04X", x[steps]);
+  want += std::string(" V=") + hex + "@" + std::to_string(end) + "\nx[3]: X@0";
+  for (int t = 1; t <= steps; ++t) {
+    const unsigned before = x[t - 1] >> 3 & 1u, now = x[t] >> 3 & 1u;
+    if (twice(t)) want += " " + std::to_string(before) + "@" + std::to_string(t);
+    if (twice(t) ? now == before : now != before) want += " " + std::to_string(twice(t) ? 1u - now : before) + "@" + std::to_string(t);
+  }
+  want += " " + std::to_string(x[steps] >> 3 & 1u) + "@" + std::to_string(end) + "\ns: X@0";
+  for (int t = 1; t <= steps; ++t) want += " 0@" + std::to_string(t) + " 1@" + std::to_string(t);
+  want += " 0@" + std::to_string(end) + "\n";
+  EXPECT_EQ(EventLines(rows), want);
+}
+
 TEST_F(Watch, ModuleUnderTestPortsBecomeRows) {
   Source(R"(module mut(a, y, io);
   input a; output [3:0] y; inout io;

@@ -59,28 +59,50 @@ void TAttachable::RestoreEventNumber() {
   if (SmartEvent->EventI.Valid()) SmartEvent->EventI.AddAttachable(this);
 }
 
-void TSignal::SaveObjectsAttachedToSignal() {
+namespace {
+
+// The objects on the event at it (number n of its row) remember that number
+// and are parked.
+void SaveObjectsAttachedTo(TEventIterator& it, long long n) {
   TActiveDiagram& a = gActiveDiagram();
+  // The event's lists change while their members leave.
+  std::vector<TParm*> parms;
+  if (TParmList* list = it.GetParmList())
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) parms.push_back(e->item);
+  for (TParm* p : parms) {
+    p->SaveEventNumber(it, n);
+    if (a.parms) DetachNoDelete<TParm*>(*a.parms, p);
+    if (a.savedParms) a.savedParms->addAtTail(p);
+    if (TParmData* value = p->GetParmData()) value->DetachInstance(p);
+  }
+  std::vector<TAttachable*> attached;
+  if (TAttachableList* list = it.GetAttachableList())
+    for (auto* e = list->head.next; e != &list->tail; e = e->next) attached.push_back(e->item);
+  for (TAttachable* at : attached) {
+    at->SaveEventNumber(n);
+    if (a.attachables) DetachNoDelete<TAttachable*>(*a.attachables, at);
+    if (a.savedAttachables) a.savedAttachables->addAtTail(at);
+  }
+}
+
+}  // namespace
+
+void TSignal::SaveObjectsAttachedToSignal() {
   long long n = 0;
-  for (TEventIterator it = GetFirstEventI(); it.Valid(); it.GoNext(), ++n) {
-    // The event's lists change while their members leave.
-    std::vector<TParm*> parms;
-    if (TParmList* list = it.GetParmList())
-      for (auto* e = list->head.next; e != &list->tail; e = e->next) parms.push_back(e->item);
-    for (TParm* p : parms) {
-      p->SaveEventNumber(it, n);
-      if (a.parms) DetachNoDelete<TParm*>(*a.parms, p);
-      if (a.savedParms) a.savedParms->addAtTail(p);
-      if (TParmData* value = p->GetParmData()) value->DetachInstance(p);
+  if (!IsOk() || ToClock()) {
+    for (TEventIterator it = GetFirstEventI(); it.Valid(); it.GoNext(), ++n) SaveObjectsAttachedTo(it, n);
+    return;
+  }
+  // A compact block's events carry nothing: a simulated row's thousands of
+  // events are counted a block at a time, and only the others are visited.
+  for (IEventBlock* b = Events.head.next; b != &Events.tail; b = b->next) {
+    const long long events = b->GetNumberOfEvents();
+    if (b->IsSmallEventBlock() || events == 0) {
+      n += events;
+      continue;
     }
-    std::vector<TAttachable*> attached;
-    if (TAttachableList* list = it.GetAttachableList())
-      for (auto* e = list->head.next; e != &list->tail; e = e->next) attached.push_back(e->item);
-    for (TAttachable* at : attached) {
-      at->SaveEventNumber(n);
-      if (a.attachables) DetachNoDelete<TAttachable*>(*a.attachables, at);
-      if (a.savedAttachables) a.savedAttachables->addAtTail(at);
-    }
+    for (TEventIterator it(Events, b, 0); it.Valid() && it.GetEventBlock() == b; it.GoNext(), ++n)
+      SaveObjectsAttachedTo(it, n);
   }
 }
 
