@@ -788,6 +788,7 @@ void release_held(bool may_wait) {
 void initialize_cont_assignments() {
   gInInitial = 1;
   gContinousAssignments = nreverse(gContinousAssignments);
+  ++gContinuousAssignmentChanges;
   mark_strength_ports(gContinousAssignments);
   for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
     tree_node* t = TREE_PURPOSE(cell);
