@@ -295,6 +295,7 @@ int replace(tree_node* t, const double in[6]) {
           setXPathConstraints(c);
         }
       }
+      gatenet_path_delays_changed();
       return 1;
     }
     default: return -1;

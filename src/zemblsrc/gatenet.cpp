@@ -64,11 +64,16 @@ struct gate_timing {
   uint8_t pending = 0;
   bool waiting = false;
 };
-// An input of a module path into a gate's output: the declaration whose
-// last change picks the path, and the path's delays.
+// An input of a module path into a gate's output: where the time of its
+// last change is kept (the network's own record for a net it writes, else
+// the declaration's), the path, and a copy of the path's delays among the
+// levels 0, 1 and x, which are all a gate of the network drives.
 struct path_input {
   tree_node* decl;
+  const uintptr_t* changed;
   tree_node* constraint;
+  tree_node* path;
+  uint32_t delay[9];
 };
 struct timed_event {
   uint64_t due;
@@ -145,6 +150,19 @@ constexpr uint32_t kNoTiming = ~0u;
 std::vector<uint32_t> gTimingOf;
 std::vector<gate_timing> gTimings;
 std::vector<path_input> gPathInputs;
+// When each net the network writes last changed, for the paths that start
+// at one; and whether the paths' delays changed since they were copied.
+std::vector<uintptr_t> gChanged;
+bool gPathDelaysCopied = false;
+constexpr int kLevel[4] = {0, 1, -1, 2};  // a value's row in a copied table (z has none)
+
+void copy_path_delays() {
+  for (path_input& p : gPathInputs)
+    for (int from : {ZERO, ONE, X})
+      for (int to : {ZERO, ONE, X})
+        p.delay[kLevel[from] * 3 + kLevel[to]] = uint32_t(PATH_CONSTRAINT_DELAY(p.constraint, from * 4 + to));
+  gPathDelaysCopied = true;
+}
 std::vector<timed_event> gEvents;
 uint64_t gSeq = 0;
 
@@ -214,6 +232,7 @@ void write_declarations(uint32_t net, int v) {
 
 void set_net(uint32_t net, int v) {
   gValue[net] = uint8_t(v);
+  if (!gChanged.empty()) gChanged[net] = (uintptr_t(gCurrentTime.high) << 32) | gCurrentTime.low;
   for (uint32_t i = gFanStart[net], end = gFanStart[net + 1]; i < end; ++i) {
     const uint32_t e = gFan[i];
     input_change(e >> kPinBits, e & kPinMask, v);
@@ -317,12 +336,20 @@ void decide(uint32_t gi) {
   const uint32_t ti = gTimingOf[gi];
   gate_timing& t = gTimings[ti];
   const int v = g.value;
-  const int transition = int(gValue[g.out]) * 4 + v;
+  const int old = gValue[g.out];
+  if (!gPathDelaysCopied) copy_path_delays();
   path_choice choice;
-  for (uint32_t k = t.paths; k < t.paths_end; ++k) {
-    const path_input& p = gPathInputs[k];
-    choice.see(DECL_LAST_TIME(p.decl), uint32_t(PATH_CONSTRAINT_DELAY(p.constraint, transition)),
-               PATH_CONSTRAINT_PATH(p.constraint));
+  if (kLevel[old] >= 0 && kLevel[v] >= 0) {
+    const int row = kLevel[old] * 3 + kLevel[v];
+    for (uint32_t k = t.paths; k < t.paths_end; ++k) {
+      const path_input& p = gPathInputs[k];
+      choice.see(*p.changed, p.delay[row], p.path);
+    }
+  } else {
+    for (uint32_t k = t.paths; k < t.paths_end; ++k) {
+      const path_input& p = gPathInputs[k];
+      choice.see(*p.changed, uint32_t(PATH_CONSTRAINT_DELAY(p.constraint, old * 4 + v)), p.path);
+    }
   }
   const uint64_t now = ticks(gCurrentTime);
   if (const uint64_t due = choice.due(now); due > now) {
@@ -388,6 +415,8 @@ struct builder {
   std::unordered_map<tree_node*, std::pair<tree_node*, SCB*>> delayed_ports;
   // The fan-out entries of the connections' copies, by the net they read.
   std::vector<std::pair<uint32_t, uint32_t>> connection_fan;
+  // The input ports whose declarations the network writes.
+  std::unordered_set<tree_node*> written_ports;
   std::vector<uint8_t> values;
   std::vector<uint32_t> pin_net;  // the net each gate input reads, or kNoNet
   // The copies' markers that input ports reading a net straight took, with
@@ -611,6 +640,7 @@ uint32_t net_for(builder& b, tree_node* d, long off, int depth = 0) {
         b.writes.emplace_back(n, write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
                                               static_cast<group*>(DECL_STORAGE(target))});
         b.other_nets[d] = n;
+        b.written_ports.insert(d);
         b.aliases.emplace_back(b.pin, m);
         ++gAliases;
         return n;
@@ -657,7 +687,7 @@ uint32_t add_timing(uint32_t gi, tree_node* g, uint8_t timed) {
     t.paths = uint32_t(gPathInputs.size());
     for (tree_node* c = PATH_OUTPUT_CONSTRAINTS(record); c; c = c->chain)
       for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain)
-        gPathInputs.push_back(path_input{path_input_decl(TREE_PURPOSE(in)), c});
+        gPathInputs.push_back(path_input{path_input_decl(TREE_PURPOSE(in)), nullptr, c, PATH_CONSTRAINT_PATH(c), {}});
     t.paths_end = uint32_t(gPathInputs.size());
   }
   gTimings.push_back(t);
@@ -824,11 +854,17 @@ void gatenet_build() {
     tree_node *from = nullptr, *target = nullptr;
     long off = -1;
     if (!a || !scalar_copy_shape(a, &from, &off, &target, true)) continue;
-    if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
+    // A copy into an input port, or the copy of an output port's net out to
+    // the net the instance connects (a module with paths keeps both).
+    const bool into_port = target->flags & TF_PORT_INPUT;
+    if (!(into_port || (net_root(from)->flags & TF_PORT_OUTPUT)) || target->code != NET_SCALAR_DECL ||
+        !(target->flags & TF_NET_SOURCE))
+      continue;
     tree_node* port = lone_driven_net(target);
     if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
     if (!only_net_watchers(target)) {
       // A connection's delay is in the one watcher of the port's driver.
+      if (!into_port) continue;
       Marker* m = DECL_EVENT(target);
       uint64_t to[4];
       if (!m || m->next || !(m->flags & M_NET) || !m->delay || !constant_delay_ticks(m->delay, to) || !m->target)
@@ -872,6 +908,21 @@ void gatenet_build() {
     }
   }
   pin_unthreaded = {};
+  // A path input that is a net the network writes reads the network's
+  // record of its last change; any other, its declaration's.
+  if (!gPathInputs.empty()) {
+    gChanged.assign(b.values.size(), 0);
+    for (path_input& p : gPathInputs) {
+      uint32_t n;
+      if (b.known_net(p.decl, &n) && (n < gate_count || b.written_ports.count(p.decl))) {
+        gChanged[n] = std::max<uintptr_t>(gChanged[n], DECL_LAST_TIME(p.decl));
+        p.changed = &gChanged[n];
+      } else {
+        p.changed = &DECL_LAST_TIME(p.decl);
+      }
+    }
+    gPathDelaysCopied = false;
+  }
   for (auto& [run_marker, readers] : drop) {
     std::unordered_map<Marker*, uint32_t> gone;
     for (auto [m, code] : readers) gone.emplace(m, code);
@@ -1108,9 +1159,13 @@ void free_gatenet() {
   gTimingOf.clear();
   gTimings.clear();
   gPathInputs.clear();
+  gChanged.clear();
+  gPathDelaysCopied = false;
   gEvents.clear();
   gSeq = 0;
 }
+
+void gatenet_path_delays_changed() { gPathDelaysCopied = false; }
 
 gatenet_counts gatenet_size() {
   gatenet_counts c;

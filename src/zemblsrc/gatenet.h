@@ -10,7 +10,9 @@
 // markers, declarations and gate nodes; the declarations of the nets are
 // still written, and whatever else watches them is told, as a store would
 // tell it. Input ports that a register or a bit feeds through a one-bit
-// copy read the network's net of that register or bit straight.
+// copy read the network's net of that register or bit straight, and so do
+// the nets that an output port's net is copied out to (a module with
+// paths keeps its ports apart).
 #include <cstdint>
 
 #include "zemblsrc/marker.h"
@@ -34,6 +36,9 @@ void gatenet_build();
 // on a gate or a port while it runs (an application's, or an annotation
 // after time 0), or when a run turns to tracing or stepping. The network is not built again in that run.
 void gatenet_dissolve();
+// The delays of module paths changed (an application's, an annotation's,
+// $update_timings): the network reads them again.
+void gatenet_path_delays_changed();
 // Forgets the network of the last run, the changes it held waiting among
 // it: the one reset of its state.
 void free_gatenet();

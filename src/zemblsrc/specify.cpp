@@ -5,6 +5,7 @@
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/nets.h"
@@ -352,6 +353,7 @@ void specify_update_timings(tree_node* module) {
     }
   }
   gCurrentScope = saved;
+  gatenet_path_delays_changed();
 }
 
 void init_specify() { gHandleSpecifyPath = nullptr; }

@@ -57,14 +57,17 @@ TEST_F(GateNetDelayTest, AnnotatedGatesAndDelayedPortsRunInTheNetwork) {
     const char* design;
     const char* sdf;
     uint32_t gates, delayed;  // at least
+    uint32_t inputs;          // declarations outside it that it watches, at most
   };
   const Case cases[] = {
       // 14 gates; all but the multiplexer's inner three and the flip-flop
-      // wait for a delay.
-      {"annotated.v", "annotated.sdf", 14, 10},
+      // wait for a delay. A cell's output port net is copied out to the
+      // net of the instance, which the network writes too: it watches the
+      // five registers only.
+      {"annotated.v", "annotated.sdf", 14, 10, 5},
       // buffers with delays of their own behind input ports given PORT and
       // INTERCONNECT delays
-      {"mipd.v", "mipd.sdf", 10, 14},
+      {"mipd.v", "mipd.sdf", 10, 14, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.design);
@@ -73,6 +76,7 @@ TEST_F(GateNetDelayTest, AnnotatedGatesAndDelayedPortsRunInTheNetwork) {
     EXPECT_GE(lines.size(), 50u);
     EXPECT_GE(n.gates, c.gates);
     EXPECT_GE(n.delayed, c.delayed);
+    EXPECT_LE(n.inputs, c.inputs);
   }
 }
 
