@@ -75,10 +75,14 @@ struct path_input {
   tree_node* path;
   uint32_t delay[9];
 };
+// Within a time a gate's own delayed change comes before a path's or a
+// connection's (kind 1), as the generic path's gate queue runs before the
+// processes that carry those.
 struct timed_event {
   uint64_t due;
   uint64_t seq;
   uint32_t timing;
+  uint32_t kind;
 };
 
 struct udp_def {
@@ -247,7 +251,10 @@ bool pending() { return gHead < gQueue.size(); }
 inline uint64_t ticks(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 inline Time64 time_of(uint64_t v) { return Time64{uint32_t(v >> 32), uint32_t(v)}; }
 
-bool later(const timed_event& a, const timed_event& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+bool later(const timed_event& a, const timed_event& b) {
+  if (a.due != b.due) return a.due > b.due;
+  return a.kind != b.kind ? a.kind > b.kind : a.seq > b.seq;
+}
 bool live(const timed_event& e) {
   const gate_timing& t = gTimings[e.timing];
   return t.waiting && t.seq == e.seq;
@@ -265,7 +272,8 @@ void wait_until(uint32_t ti, uint64_t due, uint8_t v) {
     std::erase_if(gEvents, [](const timed_event& e) { return !live(e); });
     std::make_heap(gEvents.begin(), gEvents.end(), later);
   }
-  gEvents.push_back(timed_event{due, t.seq, ti});
+  const net_gate& g = gGates[t.gate];
+  gEvents.push_back(timed_event{due, t.seq, ti, g.timed == kOwnDelay && g.kind != K_COPY ? 0u : 1u});
   std::push_heap(gEvents.begin(), gEvents.end(), later);
 }
 
@@ -329,8 +337,9 @@ void fire_next() {
 // A gate with module paths decides when its output's change reaches the
 // net: the delay of the transition along the path from the input that
 // changed last (the shortest of those that changed then), counted from
-// that change; a change past due goes at once, and any decision replaces
-// the change still waiting.
+// that change; a change past due goes at once, one due now takes its
+// turn among the changes of this time, and any decision replaces the
+// change still waiting.
 void decide(uint32_t gi) {
   const net_gate& g = gGates[gi];
   const uint32_t ti = gTimingOf[gi];
@@ -352,7 +361,7 @@ void decide(uint32_t gi) {
     }
   }
   const uint64_t now = ticks(gCurrentTime);
-  if (const uint64_t due = choice.due(now); due > now) {
+  if (const uint64_t due = choice.due(now); due >= now) {
     wait_until(ti, due, uint8_t(v));
     return;
   }

@@ -3,6 +3,7 @@
 // run in it, and a network given back while changes wait for their delay
 // leaves them to the generic path, which prints what the network prints.
 #include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,22 @@ struct GateNetDelayTest : enginetest::EngineTest {
   static std::vector<std::string> Sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());
     return v;
+  }
+  // The values each signal settled at, step by step: a pulse of no width
+  // within one step, or a change back to the value before, is no change.
+  static std::map<std::string, std::vector<std::pair<long, std::string>>> Settled(
+      const std::vector<std::string>& lines) {
+    std::map<std::pair<std::string, long>, std::string> at;
+    for (const std::string& l : lines) {
+      const size_t space = l.find(' '), eq = l.find('=');
+      at[{l.substr(space + 1, eq - space - 1), std::stol(l.substr(0, space))}] = l.substr(eq + 1);
+    }
+    std::map<std::string, std::vector<std::pair<long, std::string>>> steps;
+    for (const auto& [key, value] : at) {
+      auto& s = steps[key.first];
+      if (s.empty() || s.back().second != value) s.emplace_back(key.second, value);
+    }
+    return steps;
   }
   static std::string Fixture(const std::string& name) {
     return kvtest::ReadFile(kvtest::DataFile("zemblsrc/sdf/" + name));
@@ -109,6 +126,35 @@ TEST_F(GateNetDelayTest, ChangesWaitingForADelayGoBackWithTheGates) {
     EXPECT_EQ(Sorted(Run(c.design, c.sdf, forced, &given_back)), Sorted(want));
     EXPECT_EQ(given_back.gates, 0u);
   }
+}
+
+// Module-path delays annotated while the network runs are the ones its
+// gates take from then on: the run settles where the generic path settles
+// for the same program, and the network keeps its gates. (Before the
+// annotation the paths' delays are zero: the generic path may show a
+// pulse of no width within a step that the network does not.)
+TEST_F(GateNetDelayTest, PathDelaysAnnotatedLaterAreTakenInTheNetwork) {
+  std::string later = Fixture("annotated.v");
+  const std::string call = "$sdf_annotate(`SDF, tb);";
+  const size_t at = later.find(call);
+  ASSERT_NE(at, std::string::npos);
+  later.erase(at, call.size());
+  const size_t end = later.rfind("endmodule");
+  later.insert(end, "  initial #31.2 $sdf_annotate(`SDF, tb);\n");
+  gatenet_counts running, given_back;
+  const auto ours = Run("annotated.v", "annotated.sdf", later, &running);
+  EXPECT_GT(running.gates, 0u);
+  EXPECT_GT(running.delayed, 0u);
+  std::string generic = later;
+  generic.insert(generic.rfind("endmodule"), "  wire kv_dummy;\n  initial begin #0.001 force kv_dummy = 0; release kv_dummy; end\n");
+  const auto want = Run("annotated.v", "annotated.sdf", generic, &given_back);
+  EXPECT_EQ(given_back.gates, 0u);
+  EXPECT_EQ(Settled(ours), Settled(want));
+  // The delays changed what the run prints after the annotation.
+  gatenet_counts unannotated;
+  std::string none = later;
+  none.erase(none.find("  initial #31.2 $sdf_annotate"), std::string("  initial #31.2 $sdf_annotate(`SDF, tb);\n").size());
+  EXPECT_NE(Sorted(Run("annotated.v", "annotated.sdf", none, &unannotated)), Sorted(ours));
 }
 
 }  // namespace
