@@ -3,6 +3,7 @@
 // list cell for a port or a primitive terminal).
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -407,16 +408,44 @@ tree_node* find_from_top(const char* path) {
   return nullptr;
 }
 
+// The module instances of the scopes with many, by name (the first of a
+// name), made once a walk has passed that many: an annotation looks up
+// every cell of a netlist, each a walk of the scope's instances otherwise.
+// The indexes hold for one elaborated design.
+constexpr int kIndexedInstances = 64;
+std::unordered_map<tree_node*, std::unordered_map<std::string_view, tree_node*>> gInstanceIndexes;
+uint64_t gInstanceIndexesOf = ~uint64_t(0);
+
+tree_node* instance_named(tree_node* scope, const std::string& name) {
+  if (gInstanceIndexesOf != gContinuousAssignmentChanges) {
+    gInstanceIndexes.clear();
+    gInstanceIndexesOf = gContinuousAssignmentChanges;
+  }
+  if (auto known = gInstanceIndexes.find(scope); known != gInstanceIndexes.end()) {
+    auto it = known->second.find(name);
+    return it == known->second.end() ? nullptr : it->second;
+  }
+  int walked = 0;
+  tree_node* found = nullptr;
+  for (tree_node* b = scope ? BLOCK_DOWN(scope) : gTopLevel; b && !found; b = b->chain, ++walked) {
+    if (b->code != MODULE_BLOCK) continue;
+    const char* n = name_text(BLOCK_NAME(b));
+    if (n && name == n) found = b;
+  }
+  if (walked > kIndexedInstances) {
+    auto& index = gInstanceIndexes[scope];
+    for (tree_node* b = scope ? BLOCK_DOWN(scope) : gTopLevel; b; b = b->chain)
+      if (const char* n = b->code == MODULE_BLOCK ? name_text(BLOCK_NAME(b)) : nullptr) index.emplace(n, b);
+  }
+  return found;
+}
+
 tree_node* find_in_scope(tree_node* scope, const char* path) {
   if (!*path) return scope;
   const char* dot = std::strchr(path, '.');
   const std::string first = dot ? std::string(path, size_t(dot - path)) : std::string(path);
   const char* rest = dot ? dot + 1 : "";
-  for (tree_node* b = scope ? BLOCK_DOWN(scope) : gTopLevel; b; b = b->chain) {
-    if (b->code != MODULE_BLOCK) continue;
-    const char* n = name_text(BLOCK_NAME(b));
-    if (n && first == n) return find_in_scope(b, rest);
-  }
+  if (tree_node* b = instance_named(scope, first)) return find_in_scope(b, rest);
   if (dot || !scope) return nullptr;
   std::vector<tree_node*> prims;
   fill_primitives(scope, prims);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "zemblsrc/accpath.h"
 #include "zemblsrc/decl.h"
@@ -23,8 +25,22 @@ using namespace zembl;
 
 namespace zembl {
 
-tree_node* GetNextAssign(tree_node* net, tree_node* previous) {
-  bool found = previous == nullptr;
+namespace {
+
+// The continuous assignments by the net they drive, in the list's order,
+// made again when the list has changed: an annotation asks for the
+// connection of every port it delays, which a walk of the whole list each
+// time makes quadratic in the size of the netlist.
+struct assigns_by_net {
+  uint64_t made_at = ~uint64_t(0);
+  std::vector<std::pair<tree_node*, tree_node*>> of;  // (net, assignment)
+};
+assigns_by_net gAssignsByNet;
+
+const assigns_by_net& assign_index() {
+  assigns_by_net& x = gAssignsByNet;
+  if (x.made_at == gContinuousAssignmentChanges) return x;
+  x.of.clear();
   for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
     tree_node* a = TREE_PURPOSE(cell);
     if (!a || a->code != ASSIGN_CONT_STMT) continue;
@@ -32,9 +48,23 @@ tree_node* GetNextAssign(tree_node* net, tree_node* previous) {
     if (target && target->code == TMP_DECL) continue;
     if (target && TREE_CODE_CLASS(target->code) == 'd' && (target->flags & TF_NET_SOURCE) && target->chain)
       target = target->chain;
-    if (target != net) continue;
-    if (found) return a;
-    found = a == previous;
+    x.of.emplace_back(target, a);
+  }
+  std::stable_sort(x.of.begin(), x.of.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+  x.of.shrink_to_fit();
+  x.made_at = gContinuousAssignmentChanges;
+  return x;
+}
+
+}  // namespace
+
+tree_node* GetNextAssign(tree_node* net, tree_node* previous) {
+  const auto& of = assign_index().of;
+  auto it = std::lower_bound(of.begin(), of.end(), net, [](const auto& p, const tree_node* n) { return p.first < n; });
+  bool found = previous == nullptr;
+  for (; it != of.end() && it->first == net; ++it) {
+    if (found) return it->second;
+    found = it->second == previous;
   }
   return nullptr;
 }
@@ -265,6 +295,7 @@ int replace(tree_node* t, const double in[6]) {
           setXPathConstraints(c);
         }
       }
+      gatenet_path_delays_changed();
       return 1;
     }
     default: return -1;

@@ -16,6 +16,7 @@
 #include "zemblsrc/prim.h"
 #include "zemblsrc/restart.h"
 #include "zemblsrc/sched.h"
+#include "zemblsrc/specify.h"
 #include "zemblsrc/store.h"
 #include "zemblsrc/strength.h"
 #include "zemblsrc/udp.h"
@@ -25,7 +26,12 @@ namespace zembl {
 
 namespace {
 
-enum : uint8_t { K_AND, K_NAND, K_OR, K_NOR, K_XOR, K_XNOR, K_BUF, K_NOT, K_UDP };
+// K_COPY carries a port's connection across its delay: it passes z as z.
+enum : uint8_t { K_AND, K_NAND, K_OR, K_NOR, K_XOR, K_XNOR, K_BUF, K_NOT, K_UDP, K_COPY };
+// How a gate's output reaches its net: at once; after the gate's own
+// delay (or a connection's); after the delay of the module path that the
+// input which changed last starts.
+enum : uint8_t { kAtOnce, kOwnDelay, kPathDelay };
 // Inputs packed two bits each into one word; a primitive has at most ten.
 constexpr int kMaxInputs = 16;
 constexpr uint32_t kPinBits = 4;  // a fan-out entry: the gate, then the input
@@ -35,11 +41,49 @@ constexpr uint32_t kNoNet = ~0u;
 struct net_gate {
   uint32_t index;  // a primitive's table index (its inputs' digits and its state)
   uint32_t in;     // the inputs as the gate last took them, two bits each
+  uint32_t out;    // the net it drives
   uint16_t def;    // a primitive's definition
   uint8_t kind;
   uint8_t inputs;
   uint8_t value;   // the output it works out
   uint8_t queued;
+  uint8_t timed;
+};
+
+// A gate's or a connection's output waiting for its delay: the change
+// queued last replaces any still waiting, as the generic path's gate
+// queue and its path and net processes replace theirs, so that a pulse
+// shorter than the delay never reaches the net.
+struct gate_timing {
+  uint64_t due = 0;
+  uint64_t seq = 0;     // of the queue entry that stands for the change waiting
+  uint64_t to[4] = {};  // an own delay's ticks to 0, 1, z and x
+  tree_node* where = nullptr;  // the gate, path record or port driver
+  SCB* process = nullptr;      // a path's or a delayed port net's process, while the network has its change
+  uint32_t gate = 0;
+  uint32_t paths = 0, paths_end = 0;  // the path inputs, in gPathInputs
+  uint8_t pending = 0;
+  bool waiting = false;
+};
+// An input of a module path into a gate's output: where the time of its
+// last change is kept (the network's own record for a net it writes, else
+// the declaration's), the path, and a copy of the path's delays among the
+// levels 0, 1 and x, which are all a gate of the network drives.
+struct path_input {
+  tree_node* decl;
+  const uintptr_t* changed;
+  tree_node* constraint;
+  tree_node* path;
+  uint32_t delay[9];
+};
+// Within a time a gate's own delayed change comes before a path's or a
+// connection's (kind 1), as the generic path's gate queue runs before the
+// processes that carry those.
+struct timed_event {
+  uint64_t due;
+  uint64_t seq;
+  uint32_t timing;
+  uint32_t kind;
 };
 
 struct udp_def {
@@ -103,6 +147,29 @@ std::vector<run_before> gFanoutsBefore;
 uint32_t gAliases = 0;
 bool gActive = false;
 TSchedHooks gGenericHooks;
+// Delayed outputs: the timing of every gate that has one (kNoTiming for
+// the others), and the queue of their changes, earliest first, in the
+// order queued within a time; an entry whose timing has moved on since is
+// passed over.
+constexpr uint32_t kNoTiming = ~0u;
+std::vector<uint32_t> gTimingOf;
+std::vector<gate_timing> gTimings;
+std::vector<path_input> gPathInputs;
+// When each net the network writes last changed, for the paths that start
+// at one; and whether the paths' delays changed since they were copied.
+std::vector<uintptr_t> gChanged;
+bool gPathDelaysCopied = false;
+constexpr int kLevel[4] = {0, 1, -1, 2};  // a value's row in a copied table (z has none)
+
+void copy_path_delays() {
+  for (path_input& p : gPathInputs)
+    for (int from : {ZERO, ONE, X})
+      for (int to : {ZERO, ONE, X})
+        p.delay[kLevel[from] * 3 + kLevel[to]] = uint32_t(PATH_CONSTRAINT_DELAY(p.constraint, from * 4 + to));
+  gPathDelaysCopied = true;
+}
+std::vector<timed_event> gEvents;
+uint64_t gSeq = 0;
 
 inline int as_level(int v) { return v >= Z ? X : v; }
 
@@ -117,14 +184,18 @@ inline uint8_t eval_gate(uint8_t kind, uint32_t in, uint8_t inputs) {
     case K_XOR: return b ? X : (__builtin_popcount(a) & 1) ? ONE : ZERO;
     case K_XNOR: return b ? X : (__builtin_popcount(a) & 1) ? ZERO : ONE;
     case K_BUF: return b ? X : a ? ONE : ZERO;
+    case K_COPY: return uint8_t(in & 3u);
     default: return b ? X : a ? ZERO : ONE;
   }
 }
 
 // Input pin of gate gi took the value v: the gate works out its output
 // and waits in the queue while that differs from its net's.
+void timed_change(uint32_t gi);
+
 inline void input_change(uint32_t gi, uint32_t pin, int v) {
   net_gate& g = gGates[gi];
+  const uint8_t before = g.value;
   const uint32_t shift = 2 * pin;
   if (g.kind == K_UDP) {
     v = as_level(v);
@@ -143,7 +214,11 @@ inline void input_change(uint32_t gi, uint32_t pin, int v) {
     g.in ^= (old ^ uint32_t(v)) << shift;
     g.value = eval_gate(g.kind, g.in, g.inputs);
   }
-  if (g.value != gValue[gi] && !g.queued) {
+  if (g.timed) {
+    if (g.value != before) timed_change(gi);
+    return;
+  }
+  if (g.value != gValue[g.out] && !g.queued) {
     g.queued = 1;
     gQueue.push_back(gi);
   }
@@ -162,6 +237,7 @@ void write_declarations(uint32_t net, int v) {
 
 void set_net(uint32_t net, int v) {
   gValue[net] = uint8_t(v);
+  if (!gChanged.empty()) gChanged[net] = (uintptr_t(gCurrentTime.high) << 32) | gCurrentTime.low;
   for (uint32_t i = gFanStart[net], end = gFanStart[net + 1]; i < end; ++i) {
     const uint32_t e = gFan[i];
     input_change(e >> kPinBits, e & kPinMask, v);
@@ -170,6 +246,129 @@ void set_net(uint32_t net, int v) {
 }
 
 bool pending() { return gHead < gQueue.size(); }
+
+// ---- delayed outputs ----
+
+inline uint64_t ticks(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
+inline Time64 time_of(uint64_t v) { return Time64{uint32_t(v >> 32), uint32_t(v)}; }
+
+bool later(const timed_event& a, const timed_event& b) {
+  if (a.due != b.due) return a.due > b.due;
+  return a.kind != b.kind ? a.kind > b.kind : a.seq > b.seq;
+}
+bool live(const timed_event& e) {
+  const gate_timing& t = gTimings[e.timing];
+  return t.waiting && t.seq == e.seq;
+}
+
+void wait_until(uint32_t ti, uint64_t due, uint8_t v) {
+  gate_timing& t = gTimings[ti];
+  t.due = due;
+  t.pending = v;
+  t.waiting = true;
+  t.seq = ++gSeq;
+  // Entries passed over stay until they come to the front; when they
+  // outnumber the timings the queue is made again of the live ones.
+  if (gEvents.size() > 2 * gTimings.size() + 1024) {
+    std::erase_if(gEvents, [](const timed_event& e) { return !live(e); });
+    std::make_heap(gEvents.begin(), gEvents.end(), later);
+  }
+  const net_gate& g = gGates[t.gate];
+  gEvents.push_back(timed_event{due, t.seq, ti, g.timed == kOwnDelay && g.kind != K_COPY ? 0u : 1u});
+  std::push_heap(gEvents.begin(), gEvents.end(), later);
+}
+
+const timed_event* next_event() {
+  while (!gEvents.empty() && !live(gEvents.front())) {
+    std::pop_heap(gEvents.begin(), gEvents.end(), later);
+    gEvents.pop_back();
+  }
+  return gEvents.empty() ? nullptr : &gEvents.front();
+}
+
+bool timed_due_now() {
+  const timed_event* e = gActive ? next_event() : nullptr;
+  return e && e->due <= ticks(gCurrentTime);
+}
+
+// The earliest change waiting, as its time.
+bool timed_earliest(Time64* when) {
+  const timed_event* e = gActive ? next_event() : nullptr;
+  if (!e) return false;
+  *when = time_of(e->due);
+  return true;
+}
+
+void set_net(uint32_t net, int v);
+
+// The change due first takes its net.
+void fire_next() {
+  const uint32_t ti = gEvents.front().timing;
+  std::pop_heap(gEvents.begin(), gEvents.end(), later);
+  gEvents.pop_back();
+  gate_timing& t = gTimings[ti];
+  t.waiting = false;
+  const uint32_t out = gGates[t.gate].out;
+  if (t.pending != gValue[out]) set_net(out, t.pending);
+}
+
+// A gate with an own delay waits for the delay of the value it now works
+// out, counted from now; one with module paths waits in the queue of
+// the time step, where the path is chosen once the step's inputs are in.
+[[gnu::noinline]] void timed_change(uint32_t gi) {
+  net_gate& g = gGates[gi];
+  if (g.timed == kPathDelay) {
+    if (!g.queued) {
+      g.queued = 1;
+      gQueue.push_back(gi);
+    }
+    return;
+  }
+  const uint32_t ti = gTimingOf[gi];
+  gate_timing& t = gTimings[ti];
+  const uint64_t due = ticks(DelayEnd(time_of(t.to[g.value]), t.where));
+  // A change queued again for the time it waits for keeps its place.
+  if (t.waiting && t.due == due && g.kind != K_UDP) {
+    t.pending = g.value;
+    return;
+  }
+  wait_until(ti, due, g.value);
+}
+
+// A gate with module paths decides when its output's change reaches the
+// net: the delay of the transition along the path from the input that
+// changed last (the shortest of those that changed then), counted from
+// that change; a change past due goes at once, one due now takes its
+// turn among the changes of this time, and any decision replaces the
+// change still waiting.
+void decide(uint32_t gi) {
+  const net_gate& g = gGates[gi];
+  const uint32_t ti = gTimingOf[gi];
+  gate_timing& t = gTimings[ti];
+  const int v = g.value;
+  const int old = gValue[g.out];
+  if (!gPathDelaysCopied) copy_path_delays();
+  path_choice choice;
+  if (kLevel[old] >= 0 && kLevel[v] >= 0) {
+    const int row = kLevel[old] * 3 + kLevel[v];
+    for (uint32_t k = t.paths; k < t.paths_end; ++k) {
+      const path_input& p = gPathInputs[k];
+      choice.see(*p.changed, p.delay[row], p.path);
+    }
+  } else {
+    for (uint32_t k = t.paths; k < t.paths_end; ++k) {
+      const path_input& p = gPathInputs[k];
+      choice.see(*p.changed, uint32_t(PATH_CONSTRAINT_DELAY(p.constraint, old * 4 + v)), p.path);
+    }
+  }
+  const uint64_t now = ticks(gCurrentTime);
+  if (const uint64_t due = choice.due(now); due >= now) {
+    wait_until(ti, due, uint8_t(v));
+    return;
+  }
+  t.waiting = false;
+  if (v != gValue[g.out]) set_net(g.out, v);
+}
 
 // A traced or stepped run shows every gate event as the generic path
 // gives it.
@@ -184,7 +383,8 @@ void run() {
     const uint32_t gi = gQueue[gHead++];
     net_gate& g = gGates[gi];
     g.queued = 0;
-    if (g.value != gValue[gi]) set_net(gi, g.value);
+    if (g.timed == kPathDelay) decide(gi);
+    else if (g.value != gValue[g.out]) set_net(g.out, g.value);
   }
   if (gHead >= gQueue.size()) {
     gQueue.clear();
@@ -220,6 +420,13 @@ struct builder {
   std::unordered_map<uint64_t, uint32_t> net_of_bit;  // (watched index, off)
   std::unordered_map<tree_node*, uint32_t> watched_of;
   std::unordered_map<tree_node*, tree_node*> alias_copy;  // input port net -> its copy
+  // Input ports whose connection has a delay: the delay, and the process
+  // through which the port's driver schedules the port's net.
+  std::unordered_map<tree_node*, std::pair<tree_node*, SCB*>> delayed_ports;
+  // The fan-out entries of the connections' copies, by the net they read.
+  std::vector<std::pair<uint32_t, uint32_t>> connection_fan;
+  // The input ports whose declarations the network writes.
+  std::unordered_set<tree_node*> written_ports;
   std::vector<uint8_t> values;
   std::vector<uint32_t> pin_net;  // the net each gate input reads, or kNoNet
   // The copies' markers that input ports reading a net straight took, with
@@ -279,6 +486,35 @@ struct builder {
   }
   Marker* marker_for(tree_node* d, const void* info) { return reader(d, info).marker; }
 
+  // The net of an input port whose connection from net `from` (through
+  // the port's driver `source`) has a delay: a copy in the network, which
+  // takes over a change still waiting in the port net's process.
+  uint32_t delayed_connection(uint32_t from, tree_node* port, tree_node* source, std::pair<tree_node*, SCB*> delay) {
+    const uint32_t out = new_net(DECL_STATE(port));
+    net_gate ng{};
+    ng.kind = K_COPY;
+    ng.inputs = 1;
+    ng.out = out;
+    ng.timed = kOwnDelay;
+    ng.in = uint32_t(DECL_STATE(source)) & 3u;
+    ng.value = uint8_t(ng.in);
+    const uint32_t gi = uint32_t(gGates.size());
+    gGates.push_back(ng);
+    gate_timing t;
+    t.gate = gi;
+    t.where = source;
+    t.process = delay.second;
+    constant_delay_ticks(delay.first, t.to);
+    gTimings.push_back(t);
+    gTimingOf.push_back(uint32_t(gTimings.size() - 1));
+    connection_fan.emplace_back(from, gi << kPinBits);
+    if (SCB* p = delay.second; p->list == TIME_LIST) {
+      wait_until(uint32_t(gTimings.size() - 1), ticks(p->time), ng.value);
+      park_scb(p);
+    }
+    return out;
+  }
+
   bool known_net(tree_node* d, uint32_t* n) const {
     const auto& of = *nets_of_gates;
     auto it = std::lower_bound(gate_nets.begin(), gate_nets.end(), d,
@@ -317,11 +553,33 @@ int kind_of(tree_node* g) {
   }
 }
 
+inline tree_node* path_input_decl(tree_node* ref) {
+  return net_root(ref->code == BIT_REF || ref->code == PART_REF ? TREE_OPERAND(ref, 0) : ref);
+}
+
+// How the output of a gate reaches its net: a delay the gate takes from
+// an expression that the run may change, and a gate with both a delay
+// and module paths, stay on the generic path (false).
+bool output_timing(tree_node* g, uint8_t* timed) {
+  tree_node* record = static_cast<tree_node*>(GATE_PATH_OUTPUT(g));
+  if (GATE_DELAY(g) && record) return false;
+  *timed = kAtOnce;
+  if (GATE_DELAY(g)) {
+    uint64_t to[4];
+    if (!constant_delay_ticks(GATE_DELAY(g), to)) return false;
+    *timed = kOwnDelay;
+  } else if (record) {
+    if (!gHandleSpecifyPath || !PATH_OUTPUT_PROCESS(record)) return false;
+    *timed = kPathDelay;
+  }
+  return true;
+}
+
 // The net a gate of the network would drive, or null when the gate stays
 // on the generic path.
-tree_node* network_output(tree_node* g) {
+tree_node* network_output(tree_node* g, uint8_t* timed) {
   if (g->code != GATE_INSTANCE || !GATE_ROUTINE(g) || GATE_PROPAGATE(g) != propagate_unigate_output) return nullptr;
-  if (GATE_DELAY(g) || GATE_PATH_OUTPUT(g) || kind_of(g) < 0) return nullptr;
+  if (kind_of(g) < 0 || !output_timing(g, timed)) return nullptr;
   tree_node* outs = GATE_OUTPUTS(g);
   if (!outs || outs->chain) return nullptr;
   const int n = int(GATE_INPUT_COUNT(g));
@@ -382,14 +640,17 @@ uint32_t net_for(builder& b, tree_node* d, long off, int depth = 0) {
       tree_node* assign = copy->second;
       tree_node *from = nullptr, *target = nullptr;
       long from_off = -1;
-      scalar_copy_shape(assign, &from, &from_off, &target);
+      scalar_copy_shape(assign, &from, &from_off, &target, true);
       from = net_root(from);
       Marker* m = b.marker_for(from, assign);
       if (m && !m->delay) {
-        const uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, depth + 1);
+        uint32_t n = net_for(b, from, from_off < 0 ? 0 : from_off, depth + 1);
+        auto delayed = b.delayed_ports.find(d);
+        if (delayed != b.delayed_ports.end()) n = b.delayed_connection(n, d, target, delayed->second);
         b.writes.emplace_back(n, write_target{d, static_cast<group*>(DECL_STORAGE(d)), target,
                                               static_cast<group*>(DECL_STORAGE(target))});
         b.other_nets[d] = n;
+        b.written_ports.insert(d);
         b.aliases.emplace_back(b.pin, m);
         ++gAliases;
         return n;
@@ -423,12 +684,50 @@ uint32_t net_for(builder& b, tree_node* d, long off, int depth = 0) {
   return n;
 }
 
+// The timing of gate gi (node g) with an own delay or module paths.
+uint32_t add_timing(uint32_t gi, tree_node* g, uint8_t timed) {
+  gate_timing t;
+  t.gate = gi;
+  t.where = g;
+  if (timed == kOwnDelay) {
+    constant_delay_ticks(GATE_DELAY(g), t.to);
+  } else {
+    tree_node* record = static_cast<tree_node*>(GATE_PATH_OUTPUT(g));
+    t.where = record;
+    t.paths = uint32_t(gPathInputs.size());
+    for (tree_node* c = PATH_OUTPUT_CONSTRAINTS(record); c; c = c->chain)
+      for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain)
+        gPathInputs.push_back(path_input{path_input_decl(TREE_PURPOSE(in)), nullptr, c, PATH_CONSTRAINT_PATH(c), {}});
+    t.paths_end = uint32_t(gPathInputs.size());
+  }
+  gTimings.push_back(t);
+  return uint32_t(gTimings.size() - 1);
+}
+
 void install_hooks() {
   gGenericHooks = gSchedHooks;
-  gSchedHooks.gate_due_now = [] { return pending() || (gGenericHooks.gate_due_now && gGenericHooks.gate_due_now()); };
+  gSchedHooks.gate_due_now = [] {
+    return pending() || timed_due_now() || (gGenericHooks.gate_due_now && gGenericHooks.gate_due_now());
+  };
+  // The changes that waited for this time come first, as they stand ahead
+  // of the step's own in the generic path's gate queue.
   gSchedHooks.handle_next_due_gate = [] {
-    if (pending()) run();
+    if (tracing()) gatenet_dissolve();
+    else if (timed_due_now()) fire_next();
+    else if (pending()) run();
     else gGenericHooks.handle_next_due_gate();
+  };
+  if (gTimings.empty()) return;
+  gSchedHooks.gate_earliest_ahead = timed_earliest;
+  gSchedHooks.gate_earliest = [](Time64* when) {
+    Time64 generic;
+    const bool other = gGenericHooks.gate_earliest && gGenericHooks.gate_earliest(&generic);
+    if (!timed_earliest(when)) {
+      if (other) *when = generic;
+      return other;
+    }
+    if (other && time64_compare(generic, *when) < 0) *when = generic;
+    return true;
   };
 }
 
@@ -483,7 +782,8 @@ void gatenet_build() {
   std::vector<Marker*> markers;
   std::vector<long> offsets;  // of the bits the inputs read
   for (tree_node* g : design_gates()) {
-    tree_node* net = network_output(g);
+    uint8_t timed = kAtOnce;
+    tree_node* net = network_output(g, &timed);
     if (!net) continue;
     markers.clear();
     offsets.clear();
@@ -512,6 +812,8 @@ void gatenet_build() {
     nets_of_gates.push_back(net);
     marker_start.push_back(first + uint32_t(markers.size()));
     net_gate ng{};
+    ng.out = uint32_t(gGates.size());
+    ng.timed = timed;
     ng.kind = uint8_t(kind_of(g));
     ng.inputs = uint8_t(markers.size());
     ng.value = uint8_t(GATE_OUTPUT_VALUE(g));
@@ -537,6 +839,7 @@ void gatenet_build() {
     }
     if (ng.kind != K_UDP) ng.value = eval_gate(ng.kind, ng.in, ng.inputs);
     gGates.push_back(ng);
+    gTimingOf.push_back(timed ? add_timing(uint32_t(gGates.size() - 1), g, timed) : kNoTiming);
   }
   markers = {};
   offsets = {};
@@ -560,11 +863,24 @@ void gatenet_build() {
     tree_node* a = TREE_PURPOSE(cell);
     tree_node *from = nullptr, *target = nullptr;
     long off = -1;
-    if (!a || !scalar_copy_shape(a, &from, &off, &target)) continue;
-    if (!(target->flags & TF_PORT_INPUT) || target->code != NET_SCALAR_DECL || !(target->flags & TF_NET_SOURCE)) continue;
+    if (!a || !scalar_copy_shape(a, &from, &off, &target, true)) continue;
+    // A copy into an input port, or the copy of an output port's net out to
+    // the net the instance connects (a module with paths keeps both).
+    const bool into_port = target->flags & TF_PORT_INPUT;
+    if (!(into_port || (net_root(from)->flags & TF_PORT_OUTPUT)) || target->code != NET_SCALAR_DECL ||
+        !(target->flags & TF_NET_SOURCE))
+      continue;
     tree_node* port = lone_driven_net(target);
     if (!port || (port->flags & TF_COLLAPSED) || !DECL_STORAGE(port) || !DECL_STORAGE(target)) continue;
-    if (!only_net_watchers(target)) continue;
+    if (!only_net_watchers(target)) {
+      // A connection's delay is in the one watcher of the port's driver.
+      if (!into_port) continue;
+      Marker* m = DECL_EVENT(target);
+      uint64_t to[4];
+      if (!m || m->next || !(m->flags & M_NET) || !m->delay || !constant_delay_ticks(m->delay, to) || !m->target)
+        continue;
+      b.delayed_ports[port] = {m->delay, static_cast<SCB*>(m->target)};
+    }
     b.alias_copy[port] = a;
   }
   // Gates first take their nets, so that a gate's input names its net
@@ -602,6 +918,21 @@ void gatenet_build() {
     }
   }
   pin_unthreaded = {};
+  // A path input that is a net the network writes reads the network's
+  // record of its last change; any other, its declaration's.
+  if (!gPathInputs.empty()) {
+    gChanged.assign(b.values.size(), 0);
+    for (path_input& p : gPathInputs) {
+      uint32_t n;
+      if (b.known_net(p.decl, &n) && (n < gate_count || b.written_ports.count(p.decl))) {
+        gChanged[n] = std::max<uintptr_t>(gChanged[n], DECL_LAST_TIME(p.decl));
+        p.changed = &gChanged[n];
+      } else {
+        p.changed = &DECL_LAST_TIME(p.decl);
+      }
+    }
+    gPathDelaysCopied = false;
+  }
   for (auto& [run_marker, readers] : drop) {
     std::unordered_map<Marker*, uint32_t> gone;
     for (auto [m, code] : readers) gone.emplace(m, code);
@@ -629,6 +960,7 @@ void gatenet_build() {
   b.net_of_bit = {};
   b.watched_of = {};
   b.alias_copy = {};
+  b.delayed_ports = {};
   b.aliases = {};
   gUnthreaded.shrink_to_fit();
   // Flatten: each net's fan-out entries, in the gates' and pins' order.
@@ -637,6 +969,7 @@ void gatenet_build() {
   gFanStart.assign(nets + 1, 0);
   for (uint32_t n : b.pin_net)
     if (n != kNoNet) ++gFanStart[n + 1];
+  for (auto [n, e] : b.connection_fan) ++gFanStart[n + 1];
   for (uint32_t n = 0; n < nets; ++n) gFanStart[n + 1] += gFanStart[n];
   gFan.resize(gFanStart[nets]);
   for (uint32_t gi = 0; gi < gate_count; ++gi)
@@ -646,6 +979,7 @@ void gatenet_build() {
       // The net's start moves on as it fills; it is set back below.
       gFan[gFanStart[n]++] = (gi << kPinBits) | (pin - marker_start[gi]);
     }
+  for (auto [n, e] : b.connection_fan) gFan[gFanStart[n]++] = e;
   for (uint32_t n = nets; n > 0; --n) gFanStart[n] = gFanStart[n - 1];
   gFanStart[0] = 0;
   b.pin_net = {};
@@ -676,12 +1010,37 @@ void gatenet_build() {
     if (!w.bits.empty()) thread_marker(&w.marker);
   gActive = true;
   install_hooks();
-  // A gate whose inputs moved on since it last took them takes them now.
-  for (uint32_t gi = 0; gi < gGates.size(); ++gi) {
+  // What waits in the generic path's queues moves into the network's: a
+  // delayed gate's change at its time, a path's change still to come at
+  // its time, a gate event due now into the queue of the time step. A
+  // gate whose inputs moved on since it last took them takes them now.
+  for (uint32_t gi = 0; gi < gate_count; ++gi) {
     tree_node* g = gGateNodes[gi];
-    if (IsGateScheduled(g)) RemoveGate(g);
     net_gate& ng = gGates[gi];
-    if (ng.value != gValue[gi] && !ng.queued) {
+    const bool scheduled = IsGateScheduled(g);
+    if (ng.timed == kOwnDelay) {
+      if (scheduled) {
+        const uint64_t due = ticks(static_cast<gate_slot*>(GATE_QSLOT(g))->time);
+        RemoveGate(g);
+        wait_until(gTimingOf[gi], due, ng.value);
+      } else if (ng.value != gValue[gi]) {
+        timed_change(gi);
+      }
+      continue;
+    }
+    if (scheduled) RemoveGate(g);
+    if (ng.timed == kPathDelay) {
+      tree_node* record = static_cast<tree_node*>(GATE_PATH_OUTPUT(g));
+      if (SCB* p = PATH_OUTPUT_PROCESS(record); p->list == TIME_LIST) {
+        wait_until(gTimingOf[gi], ticks(p->time), uint8_t(PATH_OUTPUT_PENDING(record) & 3));
+        gTimings[gTimingOf[gi]].process = p;
+        park_scb(p);
+      }
+      if (!scheduled) continue;
+    } else if (ng.value == gValue[gi]) {
+      continue;
+    }
+    if (!ng.queued) {
       ng.queued = 1;
       gQueue.push_back(gi);
     }
@@ -718,9 +1077,12 @@ void gatenet_dissolve() {
   gActive = false;
   gSchedHooks.gate_due_now = gGenericHooks.gate_due_now;
   gSchedHooks.handle_next_due_gate = gGenericHooks.handle_next_due_gate;
+  gSchedHooks.gate_earliest = gGenericHooks.gate_earliest;
+  gSchedHooks.gate_earliest_ahead = gGenericHooks.gate_earliest_ahead;
   for (watched_decl& w : gWatched)
     if (w.marker.link) unthread_marker(&w.marker);
-  for (size_t i = 0; i < gGates.size(); ++i) {
+  const uint64_t now = ticks(gCurrentTime);
+  for (size_t i = 0; i < gGateNodes.size(); ++i) {
     tree_node* g = gGateNodes[i];
     const net_gate& ng = gGates[i];
     GATE_OUTPUT_VALUE(g) = ng.value;
@@ -738,15 +1100,41 @@ void gatenet_dissolve() {
       GATE_CONTROL_COUNT(g) = control;
       GATE_XZ_COUNT(g) = xz;
     }
-    if (ng.value != gValue[i]) ScheduleGate(g, TIME64_ZERO);
+    if (ng.timed == kAtOnce) {
+      if (ng.value != gValue[i]) ScheduleGate(g, TIME64_ZERO);
+      continue;
+    }
+    // A change waiting for its delay goes back to wait in the generic path.
+    const gate_timing& t = gTimings[gTimingOf[i]];
+    if (ng.timed == kOwnDelay) {
+      if (t.waiting) ScheduleGate(g, time_of(t.due - now));
+      else if (ng.value != gValue[i]) ScheduleGate(g, time_of(t.to[ng.value]));
+      continue;
+    }
+    tree_node* record = t.where;
+    PATH_OUTPUT_PROPAGATED(record) = gValue[i];
+    PATH_OUTPUT_PENDING(record) = t.waiting ? t.pending : gValue[i];
+    const Time64 due = time_of(t.due);
+    if (t.waiting) Schedule64(&due, PATH_OUTPUT_PROCESS(record), 0);
+    if (ng.queued) ScheduleGate(g, TIME64_ZERO);
   }
   for (const write_target& t : gWrites)
     if (t.source) SET_DECL_STATE(t.source, int(group_bit(*t.source_storage, 0)));
-  for (uint32_t code : gUnthreaded) {
-    Marker* m = code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : remade_marker(code);
-    if (m->flags & M_ASSIGNMENT) m->flags &= ~kCopyKept;
-    thread_marker(m);
+  // A delayed connection's driver holds the value that came in; the port's
+  // net takes it when the delay has passed.
+  for (size_t i = gGateNodes.size(); i < gGates.size(); ++i) {
+    const gate_timing& t = gTimings[gTimingOf[i]];
+    const int v = int(gGates[i].in & 3u);
+    *static_cast<group*>(DECL_STORAGE(t.where)) = logical_to_group(v);
+    SET_DECL_STATE(t.where, v);
+    const Time64 due = time_of(t.due);
+    if (t.waiting) Schedule64(&due, t.process, 0);
   }
+  // A copy's marker forgets the value it last copied, on its list or
+  // behind a run: the network moved its input on meanwhile.
+  for (Marker* m : gCopyMarkers) m->flags &= ~kCopyKept;
+  for (uint32_t code : gUnthreaded)
+    thread_marker(code & kCopyTaken ? gCopyMarkers[code & ~kCopyTaken] : remade_marker(code));
   for (run_before& r : gFanoutsBefore) {
     for (auto [at, pin] : r.pins) r.readers[at] = remade_marker(pin);
     fanout_set_readers(r.run, r.readers);
@@ -756,6 +1144,7 @@ void gatenet_dissolve() {
   gFanoutsBefore.clear();
   gQueue.clear();
   gHead = 0;
+  gEvents.clear();
 }
 
 void free_gatenet() {
@@ -777,7 +1166,16 @@ void free_gatenet() {
   gCopyMarkers.clear();
   gFanoutsBefore.clear();
   gAliases = 0;
+  gTimingOf.clear();
+  gTimings.clear();
+  gPathInputs.clear();
+  gChanged.clear();
+  gPathDelaysCopied = false;
+  gEvents.clear();
+  gSeq = 0;
 }
+
+void gatenet_path_delays_changed() { gPathDelaysCopied = false; }
 
 gatenet_counts gatenet_size() {
   gatenet_counts c;
@@ -787,6 +1185,7 @@ gatenet_counts gatenet_size() {
   for (const watched_decl& w : gWatched)
     if (!w.bits.empty()) ++c.inputs;
   c.aliases = gAliases;
+  c.delayed = uint32_t(gTimings.size());
   return c;
 }
 

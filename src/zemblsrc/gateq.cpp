@@ -171,6 +171,7 @@ void InitNSched() {
   gSchedHooks.gate_due_now = nullptr;
   gSchedHooks.handle_next_due_gate = nullptr;
   gSchedHooks.gate_earliest = nullptr;
+  gSchedHooks.gate_earliest_ahead = nullptr;
   gSchedHooks.leave_time_zero = nullptr;
 }
 

@@ -144,6 +144,18 @@ std::unordered_map<tree_node*, Time64> gSwitchDue;
 
 const std::vector<tree_node*>& design_gates() { return gGates; }
 
+bool constant_delay_ticks(tree_node* d, uint64_t to[4]) {
+  if (!d || d->code != DELAY_EXPR) return false;
+  const int count = std::min(int(d->label ? d->label : 1), 3);
+  for (int i = 0; i < count; ++i)
+    if (!is_constant_code(DELAY_CODES(d, i))) return false;
+  for (int v = 0; v < 4; ++v) {
+    const Time64 t = eval_delay(d, logical_value(v));
+    to[v] = (uint64_t(t.high) << 32) | t.low;
+  }
+  return true;
+}
+
 bool settles_at_start(tree_node* gate) {
   return gate->type == GATE_PULLUP_TYPE || gate->type == GATE_PULLDN_TYPE ||
          (gate->type == kUdpGateType && udp_initial_output(GATE_UDP_DEF(gate)) != X);
@@ -562,7 +574,7 @@ void gate_check_ports(tree_node* g, gate_style style) {
   runtime_error(g);
   // The inputs of a gate the network may take have markers it can give
   // back (gatenet.cpp decides which gates it takes).
-  const bool pooled = GATE_PROPAGATE(g) == propagate_unigate_output && !GATE_DELAY(g) &&
+  const bool pooled = GATE_PROPAGATE(g) == propagate_unigate_output &&
                       ((g->type >= GATE_AND_TYPE && g->type <= GATE_NOT_TYPE) || g->type == kUdpGateType);
   int position = 0;
   for (tree_node* t = GATE_OUTPUTS(g); t; t = t->chain) {

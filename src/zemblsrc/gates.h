@@ -138,6 +138,10 @@ Marker* remake_input_marker(tree_node* gate, tree_node* input, tree_node* decl, 
 void initialize_gates();
 // Gives back what the gates of the last compile keep beside their nodes.
 void free_gate_delay_caches();
+// A delay whose values are constants, as ticks to 0, 1, z and x (the
+// order of logical_value); false for one that an expression decides as
+// the simulation runs.
+bool constant_delay_ticks(tree_node* delay, uint64_t to[4]);
 // The gates of this compile, as pass 3 wired them.
 const std::vector<tree_node*>& design_gates();
 // Pulls and primitives with an initial value: what they drive settles with

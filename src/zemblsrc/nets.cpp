@@ -445,10 +445,12 @@ tree_node* lone_driven_net(tree_node* source) {
   return source && TREE_CODE_CLASS(source->code) == 'd' ? only_source_net(source) : nullptr;
 }
 
-bool scalar_copy_shape(tree_node* assign, tree_node** source, long* source_off, tree_node** target) {
-  if (!assign || assign->code != ASSIGN_CONT_STMT || TREE_OPERAND(assign, 4)) return false;
+bool scalar_copy_shape(tree_node* assign, tree_node** source, long* source_off, tree_node** target,
+                       bool port_delay) {
+  if (!assign || assign->code != ASSIGN_CONT_STMT || (TREE_OPERAND(assign, 4) && !port_delay)) return false;
   const bit_copy* c = one_bit_copy(assign);
   if (!c || c->target_off != -1 || c->source_off == -2) return false;
+  if (TREE_OPERAND(assign, 4) && !(c->target->flags & TF_PORT_INPUT)) return false;
   *source = c->source;
   *source_off = c->source_off;
   *target = c->target;
@@ -787,6 +789,7 @@ void release_held(bool may_wait) {
 void initialize_cont_assignments() {
   gInInitial = 1;
   gContinousAssignments = nreverse(gContinousAssignments);
+  ++gContinuousAssignmentChanges;
   mark_strength_ports(gContinousAssignments);
   for (tree_node* cell = gContinousAssignments; cell; cell = cell->chain) {
     tree_node* t = TREE_PURPOSE(cell);

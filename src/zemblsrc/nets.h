@@ -67,8 +67,11 @@ void handle_gate(tree_node* gate);
 tree_node* lone_driven_net(tree_node* source);
 // A continuous assignment without delay that copies one bit (a scalar, or
 // a constant bit inside its vector: its offset, else -1) into a scalar:
-// what it reads and writes; false for any other assignment.
-bool scalar_copy_shape(tree_node* assign, tree_node** source, long* source_off, tree_node** target);
+// what it reads and writes; false for any other assignment. With
+// port_delay, also the copy into an input port whose connection has a
+// delay (which acts where the port's driver schedules its net).
+bool scalar_copy_shape(tree_node* assign, tree_node** source, long* source_off, tree_node** target,
+                       bool port_delay = false);
 
 // The statements of the processes of delayed assignments and of nets, as
 // the executor runs them; each returns the next statement to run.

@@ -244,6 +244,8 @@ void UpdateNets() {
 
 }  // namespace
 
+void park_scb(SCB* scb) { Park(scb, EVENT_LIST); }
+
 void update_queued_nets() {
   if (gSchedHooks.update_net && gNetList) UpdateNets();
 }
@@ -454,6 +456,10 @@ SCB* DispatchNext() {
     if (LeavingTimeZero()) continue;
     Time64 gate;
     if (gSchedHooks.gate_earliest && gSchedHooks.gate_earliest(&gate) && time64_compare(gate, next) < 0) {
+      set_simulation_time(&gate);
+      continue;
+    }
+    if (gSchedHooks.gate_earliest_ahead && gSchedHooks.gate_earliest_ahead(&gate) && time64_compare(gate, next) <= 0) {
       set_simulation_time(&gate);
       continue;
     }

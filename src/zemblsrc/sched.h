@@ -58,6 +58,10 @@ struct TSchedHooks {
   bool (*gate_due_now)() = nullptr;
   void (*handle_next_due_gate)() = nullptr;
   bool (*gate_earliest)(Time64* when) = nullptr;
+  // The earliest of the gate events that run ahead of the processes due
+  // at their time (the gate network's delayed changes: a gate it runs
+  // takes an input at once, so what waited for the time is in first).
+  bool (*gate_earliest_ahead)(Time64* when) = nullptr;
   void (*check_idle_strobes)() = nullptr;
   void (*check_final_strobes)() = nullptr;
   void (*clear_deferred_notifications)() = nullptr;
@@ -111,6 +115,9 @@ void net_scb(SCB* scb);
 extern SCB* gUpdatingNet;
 // Runs the zero-delay net updates queued so far, now.
 void update_queued_nets();
+// Takes a block off the list it waits on (a path's change that something
+// else now schedules) and leaves it between activations.
+void park_scb(SCB* scb);
 // Moves a block to the head of the event list as waiting (list value 3).
 void wait_scb(SCB* scb);
 

@@ -5,6 +5,7 @@
 #include "zemblsrc/check.h"
 #include "zemblsrc/client.h"
 #include "zemblsrc/decl.h"
+#include "zemblsrc/gatenet.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/lex.h"
 #include "zemblsrc/nets.h"
@@ -297,48 +298,36 @@ void setXPathConstraints(tree_node* c) {
   for (int v = 0; v < 4; ++v) d(v, v) = 0;
 }
 
+uint64_t path_choice::due(uint64_t now) const {
+  // The input changed at or before now: what is left of the delay is
+  // counted from now.
+  if (delay > ~uint64_t(0) - latest) return ticks(DelayEnd(time64(delay - (now - latest)), via));
+  return latest + delay;
+}
+
 int handle_specify_path(tree_node* gate) {
   tree_node* record = static_cast<tree_node*>(GATE_PATH_OUTPUT(gate));
   if (!record) return 0;
   const int now_value = int(GATE_OUTPUT_VALUE(gate)) & 3;
   const int old_value = int(PATH_OUTPUT_PROPAGATED(record)) & 3;
   const int transition = old_value * 4 + now_value;
-  uint64_t latest = 0;
-  uint64_t delay = kNoDelay;
-  tree_node* via = nullptr;  // the path whose delay counts
+  path_choice choice;
   for (tree_node* c = PATH_OUTPUT_CONSTRAINTS(record); c; c = c->chain) {
     const uint64_t d = uint32_t(PATH_CONSTRAINT_DELAY(c, transition));
-    for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain) {
-      // A collapsed port's net changes when the net it was merged into does.
-      const uint64_t changed = DECL_LAST_TIME(net_root(input_decl(TREE_PURPOSE(in))));
-      if (changed > latest || (changed == latest && d < delay)) via = PATH_CONSTRAINT_PATH(c);
-      if (changed > latest) {
-        latest = changed;
-        delay = d;
-      } else if (changed == latest) {
-        delay = std::min(delay, d);
-      }
-    }
+    // A collapsed port's net changes when the net it was merged into does.
+    for (tree_node* in = PATH_CONSTRAINT_INPUTS(c); in; in = in->chain)
+      choice.see(DECL_LAST_TIME(net_root(input_decl(TREE_PURPOSE(in)))), d, PATH_CONSTRAINT_PATH(c));
   }
   const uint64_t now = ticks(gCurrentTime);
-  if (delay > ~uint64_t(0) - latest) {
-    // Past the last time there is: the change comes then, with the warning
-    // other delays give, not at once (latest + delay would wrap).  The
-    // input changed at or before now, so what is left of the delay is
-    // counted from now.
-    const Time64 when = DelayEnd(time64(delay - (now - latest)), via);
-    Schedule64(&when, PATH_OUTPUT_PROCESS(record), 0);
-    PATH_OUTPUT_PENDING(record) = now_value;
-    return 1;
-  }
-  const uint64_t due = latest + delay;
+  const uint64_t due = choice.due(now);
   if (due < now) {
     PATH_OUTPUT_PENDING(record) = now_value;
     PATH_OUTPUT_PROPAGATED(record) = now_value;
     return 0;
   }
   // A later decision replaces a change still pending.
-  Schedule(time64(due - now), PATH_OUTPUT_PROCESS(record), 0);
+  const Time64 when = time64(due);
+  Schedule64(&when, PATH_OUTPUT_PROCESS(record), 0);
   PATH_OUTPUT_PENDING(record) = now_value;
   return 1;
 }
@@ -364,6 +353,7 @@ void specify_update_timings(tree_node* module) {
     }
   }
   gCurrentScope = saved;
+  gatenet_path_delays_changed();
 }
 
 void init_specify() { gHandleSpecifyPath = nullptr; }

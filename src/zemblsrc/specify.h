@@ -49,6 +49,26 @@ int is_driven_by(tree_node* driver, tree_node* net, long bit);
 void add_spec_to_gate(tree_node* module, tree_node* gate, tree_node* path, int driver_index);
 
 int handle_specify_path(tree_node* gate);
+// The delay a path output's change takes: that of the path from the input
+// that changed last (the shortest among those that changed then), counted
+// from that change. Both the generic path and the gate network choose so.
+struct path_choice {
+  uint64_t latest = 0;
+  uint64_t delay = 0x7fffffffu;  // no path seen
+  tree_node* via = nullptr;      // the path whose delay counts
+  void see(uint64_t changed, uint64_t d, tree_node* path) {
+    if (changed > latest || (changed == latest && d < delay)) via = path;
+    if (changed > latest) {
+      latest = changed;
+      delay = d;
+    } else if (changed == latest && d < delay) {
+      delay = d;
+    }
+  }
+  // When the change is due; one past the last time there is comes then,
+  // with the warning other delays give (latest + delay would wrap).
+  uint64_t due(uint64_t now) const;
+};
 void propagate_specify_path(tree_node* record);
 // The statement of a path-output record's process, as the executor runs it.
 tree_node* exec_path_output_process(tree_node* record);

@@ -168,6 +168,7 @@ tree_node* gIntegerZeroNode;
 tree_node* gIntegerOneNode;
 tree_node* gRangeHandle;
 tree_node* gContinousAssignments;
+uint64_t gContinuousAssignmentChanges = 0;
 tree_node* gTopLevel;
 tree_node* gCurrentScope;
 
@@ -450,7 +451,10 @@ tree_node* build_cont_assign(tree_node* target, tree_node* value, int line, tree
   return a;
 }
 
-void add_cont_assign_list(tree_node* assign) { gContinousAssignments = tree_cons(assign, nullptr, gContinousAssignments); }
+void add_cont_assign_list(tree_node* assign) {
+  gContinousAssignments = tree_cons(assign, nullptr, gContinousAssignments);
+  ++gContinuousAssignmentChanges;
+}
 
 void* oballoc(long size) { return obstack_alloc(gCurrentObstack, size); }
 void obfree(void* mark) { obstack_free(gCurrentObstack, mark); }
@@ -474,6 +478,7 @@ void PrintNodeHistogram() {
 void init_tree_1() {
   gTopLevel = nullptr;
   gContinousAssignments = nullptr;
+  ++gContinuousAssignmentChanges;
   num_nodes = num_nodes_b = num_nodes_c = num_nodes_d = num_nodes_e = num_nodes_g = num_nodes_r = num_nodes_s =
       num_nodes_x = 0;
   ClearNodeHistogram();

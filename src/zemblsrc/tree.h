@@ -234,6 +234,9 @@ extern tree_node* gIntegerZeroNode;
 extern tree_node* gIntegerOneNode;
 extern tree_node* gRangeHandle;
 extern tree_node* gContinousAssignments;
+// Counts the changes of that list: an index made of it holds while the
+// count stays.
+extern uint64_t gContinuousAssignmentChanges;
 extern tree_node* gTopLevel;
 // The scope block being parsed; statements record it.
 extern tree_node* gCurrentScope;

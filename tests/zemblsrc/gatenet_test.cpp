@@ -52,12 +52,12 @@ TEST_F(GateNetTest, TakesTheGatesThatDriveNetsOfTheirOwn) {
       {"toggle", true, "reg clk; wire q, qn; DFF f (q, qn, clk); INV i (qn, q);\n"
                  "initial begin clk = 0; repeat (3) begin #5 clk = 1; #5 clk = 0; $display(\"q=%b\", q); end end\n",
        2, 1, "q=1\nq=0\nq=1\n"},
-      // A gate with a delay, a gate driving a bit of a vector and a net
-      // with two drivers stay on the generic path.
+      // A gate driving a bit of a vector and a net with two drivers stay
+      // on the generic path; a gate with a constant delay joins.
       {"left out", false, "reg a, b; wire [1:0] v; wire w, y, n;\n"
                    "and #1 (y, a, b); or (v[0], a, b); buf (w, a); buf (w, b); nand (n, a, b);\n"
                    "initial begin a = 0; b = 0; #2 a = 1; b = 1; #2 $display(\"%b %b %b %b\", y, v, w, n); end\n",
-       1, 0, "1 z1 1 0\n"},
+       2, 0, "1 z1 1 0\n"},
       // A vector's bits read by many gates, through the run that stands
       // for them on the vector's list.
       {"vector bits", false, "reg [3:0] r; wire a, b, c, d, e;\n"

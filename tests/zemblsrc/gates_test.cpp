@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "zemblsrc/decl.h"
 #include "zemblsrc/gateq.h"
 #include "zemblsrc/gates.h"
 #include "zemblsrc/parse.h"

@@ -566,9 +566,10 @@ TEST(SdfIcarus, PathDelaysAfterAnnotationAgree) {
   const std::string bin = Drelcmd();
   if (bin.empty()) GTEST_SKIP() << "drelcmd is not built beside the tests";
   // Both simulators read the SDF file from the folder they run in. The
-  // netlist's zero-delay gates run in the gate network beside the
-  // annotated paths.
-  for (auto [design, sdf] : {std::pair{"cells.v", "abs.sdf"}, std::pair{"netlist.v", "netlist.sdf"}}) {
+  // netlists' gates run in the gate network with their annotated paths and
+  // their own delays, pulses shorter than a delay among their inputs.
+  for (auto [design, sdf] : {std::pair{"cells.v", "abs.sdf"}, std::pair{"netlist.v", "netlist.sdf"},
+                             std::pair{"annotated.v", "annotated.sdf"}}) {
     const std::string cells = kvtest::ReadFile(Fixture(design));
     for (const char* mtm : {"min", "typ", "max"}) {
       kvtest::TTempDir dir;
