@@ -44,7 +44,7 @@ constexpr long long kThreadsFrom = 8LL << 20;
 // Set by SetVcdReadThreads: workers (-1: the machine's choice) and the
 // size of their blocks.
 int gVcdWorkers = -1;
-std::size_t gVcdBlockBytes = std::size_t(1) << 19;
+std::size_t gVcdBlockBytes = std::size_t(1) << 18;
 
 // The words of a VCD file, read in large blocks into one buffer.  Every
 // word that begins before Limit() ends before it, so the value section is
@@ -1966,10 +1966,12 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   const TDirect direct{fDirectPages.data(), DirectSize()};
   const unsigned char* const plainWidth = fPlainWidth.data();
-  std::vector<TToken>& out = b.tokens;
+  // Every token takes two bytes of the block at least (a level and its
+  // code; an item of the reader's own its line): the room always suffices.
+  TToken* out = b.tokens.get();
   auto off = [base](const char* x) { return static_cast<std::uint32_t>(x - base); };
   auto put = [&out](TToken::TKind kind, int first, std::uint32_t offset, std::uint64_t value) {
-    out.push_back(TToken{value, offset, static_cast<std::uint32_t>(first) << 4 | kind});
+    *out++ = TToken{value, offset, static_cast<std::uint32_t>(first) << 4 | kind};
   };
   auto lineAbove = [&line](std::uint64_t low) { return low | static_cast<std::uint64_t>(line) << 32; };
   // An item that the reader reads itself, with the rest of its line.
@@ -2081,6 +2083,7 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
     own(w);
   }
   if (limit < b.size) put(TToken::kSlow, 0, off(lim), lineAbove(b.size));
+  b.count = static_cast<std::size_t>(out - b.tokens.get());
   b.lines = line;
 }
 
@@ -2089,8 +2092,8 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
   const long startLine = fIn.Line();
   TTarget* const targets = fTargets.data();
   const char* const base = b.text.data();
-  const TToken* t = b.tokens.data();
-  const TToken* const end = t + b.tokens.size();
+  const TToken* t = b.tokens.get();
+  const TToken* const end = t + b.count;
   for (; t != end; ++t) {
     // The targets of the changes ahead are on their way while these are
     // made: across ten thousand variables nearly every one misses the

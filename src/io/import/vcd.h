@@ -80,4 +80,4 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd = nu
 // thread alone; -1, the default: the machine's processors, at most 8
 // threads in all, for a file large enough that they pay).  The result is
 // the same however it is read.
-void SetVcdReadThreads(int workers, std::size_t blockBytes = std::size_t(1) << 19);
+void SetVcdReadThreads(int workers, std::size_t blockBytes = std::size_t(1) << 18);

@@ -36,8 +36,9 @@ TBlockSource::TBlockSource(std::istream& in, std::string carry, int workers, std
       fBlockBytes(std::max<std::size_t>(blockBytes, 64)),
       fTokenise(std::move(tokenise)),
       // Enough blocks ahead that no worker waits while the reader applies
-      // one, few enough that the blocks in flight stay a few megabytes.
-      fAhead(static_cast<std::size_t>(std::max(workers, 1)) + 2) {
+      // one, few enough that the blocks in flight stay a few megabytes (the
+      // reader's own thread, which applies them, is the slower side).
+      fAhead(static_cast<std::size_t>(std::clamp(workers, 1, 4)) + 1) {
   for (int i = 0; i < std::max(workers, 1); ++i) fThreads.emplace_back([this] { Work(); });
 }
 
@@ -133,7 +134,7 @@ void TBlockSource::Work() {
       ++fNextRead;
       if (fReadEnd) fCanWork.notify_all();
       lock.unlock();
-      b->tokens.clear();
+      b->MakeRoom(fBlockBytes);
       fTokenise(*b);
       lock.lock();
     } catch (...) {

@@ -9,6 +9,7 @@
 // so that the result is the one of a read on one thread.
 #include <condition_variable>
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -33,9 +34,9 @@ struct TToken {
     kSlow,     // from offset to value's low half (a line start), the reader reads the words
                // itself; value's high half: the line (relative) of offset
   };
-  std::uint64_t value = 0;
-  std::uint32_t offset = 0;
-  std::uint32_t firstAndKind = 0;  // the first target of the identifier code, shifted by 4
+  std::uint64_t value;
+  std::uint32_t offset;
+  std::uint32_t firstAndKind;  // the first target of the identifier code, shifted by 4
   TKind Kind() const { return static_cast<TKind>(firstAndKind & 15); }
   int First() const { return static_cast<int>(firstAndKind >> 4); }
 };
@@ -45,7 +46,21 @@ struct TBlock {
   std::size_t size = 0;
   std::size_t limit = 0;    // after the last separator: words before it end before it
   long lines = 0;           // line ends before limit
-  std::vector<TToken> tokens;
+  // The tokens, count of them, in room for more than the block can have
+  // (a change takes three bytes at least): written without a test for
+  // room or a clearing of the store first.
+  std::unique_ptr<TToken[]> tokens;
+  std::size_t count = 0, room = 0;
+  // Room for a block of `usual` bytes made once, so that a recycled
+  // block's store is the one its pages were touched in already.
+  void MakeRoom(std::size_t usual) {
+    const std::size_t need = std::max(size, usual) / 2 + 4;
+    if (room < need) {
+      tokens = std::make_unique_for_overwrite<TToken[]>(need);
+      room = need;
+    }
+    count = 0;
+  }
   static constexpr std::size_t kPadding = 64;
 };
 
