@@ -633,6 +633,25 @@ class TVcdPass {
     int* const* pages;
     std::size_t size;
   };
+  // The item at w in the forms read at once, in the order the value loop
+  // tries them, given to the sink (Plain: bits of 0 and 1, at most 64 of
+  // them, as a number; Bits: other bits; Mark: a time mark, which says
+  // whether it is taken; Level: a scalar change), for the targets of its
+  // identifier code: read (next is where the next item begins), stop (the
+  // read ends after a mark), or other (next is the word's end: the word
+  // is the caller's to read).
+  static constexpr int kItemRead = 0, kItemStop = 1, kItemOther = 2;
+  template <class TSink>
+  [[gnu::always_inline]] int ReadItem(const char* w, const char* lim, TDirect direct, TSink& sink,
+                                      const char*& next) const;
+  // A scalar change of the targets from first on.
+  [[gnu::always_inline]] void ApplyLevel(TTarget* targets, int first, char level) {
+    TTarget& g = targets[first];
+    if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
+      ChangeState(g, level);
+    else
+      ApplyScalar(first, level, false);
+  }
   std::size_t DirectSize() const { return fDirectPages.size() * kDirectPageSize; }
   int Direct(std::uint32_t number) const { return fDirectPages[number >> kDirectPageBits][number & kDirectPageMask]; }
   // The targets of the identifier code that begins at q, and where it ends
@@ -1768,6 +1787,89 @@ void TVcdPass::Progress() {
   if (GetImportHost().StopRequested()) stopped = true;
 }
 
+template <class TSink>
+inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TSink& sink, const char*& next) const {
+  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
+  const char c = *w;
+  if ((c == 'b' || c == 'B') && w + 1 < lim) {
+    // The common vector change "b0101 code": bits of 0 and 1 read as a
+    // number eight at a time up to the blank before the code.
+    std::uint64_t number = 0;
+    const char* q = PlainBits(w + 1, lim, number);
+    if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
+      const char* ce;
+      const int first = LookupCodeAt(q + 1, lim, ce, direct);
+      if (ce > q + 1) {
+        if (first >= 0) sink.Plain(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), number);
+        next = ce;
+        return kItemRead;
+      }
+    }
+    // Other bits (x, z, more than 64): their end found at once.
+    const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
+    if (blank && blank > w + 1) {
+      const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
+      number = 0;
+      const bool plain = vcdvalues::BitsToNumber(bits, number);
+      if (plain || AllBits(bits)) {
+        const char* cq = blank + 1;
+        const char* ce;
+        const int first = LookupCodeAt(cq, lim, ce, direct);
+        if (ce > cq) {
+          if (first >= 0) sink.Bits(first, bits, plain, number);
+          next = ce;
+          return kItemRead;
+        }
+      }
+    }
+  }
+  if (c == '#') {
+    std::uint64_t n = 0;
+    const char* d = MarkDigits(w, lim, n);
+    if (d > w + 1 && d < lim && sep(*d)) {
+      const int taken = sink.Mark(w, n);
+      if (taken != kItemOther) {
+        next = d;
+        return taken;
+      }
+    }
+  } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
+    // The common scalar change: level and code in one word.
+    const char* ce;
+    const int first = LookupCodeAt(w + 1, lim, ce, direct);
+    if (first >= 0) sink.Level(first, level);
+    next = ce;
+    return kItemRead;
+  }
+  const char* e = w + 1;
+  while (e < lim && !sep(*e)) ++e;
+  next = e;
+  if (c == '#') return kItemOther;
+  if (const char state = StateOf(c); state && e - w > 1) {
+    const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
+    if (first >= 0) sink.Level(first, state);
+    return kItemRead;
+  }
+  if ((c == 'b' || c == 'B') && e - w > 1) {
+    // Bits, blanks, the code: all in the buffer unless at its end.
+    const char *q, *ce;
+    if (CodeOnTheLine(e, lim, q, ce)) {
+      const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
+      if (AllBits(bits)) {
+        const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+        if (first >= 0) {
+          std::uint64_t number = 0;
+          const bool plain = vcdvalues::BitsToNumber(bits, number);
+          sink.Bits(first, bits, plain, number);
+        }
+        next = ce;
+        return kItemRead;
+      }
+    }
+  }
+  return kItemOther;
+}
+
 // The value section: on the reader's thread alone, or, for a large file,
 // in blocks that worker threads tokenise and this thread applies in order.
 bool TVcdPass::Values() {
@@ -1798,7 +1900,37 @@ int TVcdPass::ValueLoop() {
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   // Neither changes in the loop ($var among the values only counts).
   const TDirect direct{fDirectPages.data(), DirectSize()};
-  TTarget* const targets = fTargets.data();
+  // The changes made at once.
+  struct TApply {
+    TVcdPass& pass;
+    TTarget* const targets;
+    const long& line;
+    [[gnu::always_inline]] void Plain(int first, std::string_view bits, std::uint64_t number) {
+      // A code of one number row, the usual case, changed here.
+      TTarget& g = targets[first];
+      // A dump lists a time's changes mostly in the order of the codes,
+      // upwards or (Icarus Verilog) downwards: the targets on both sides
+      // are on their way while this one changes (the one just changed is
+      // in the cache already).  Only addresses are formed, never read, so
+      // one outside the array does no harm.
+      const auto at = reinterpret_cast<std::uintptr_t>(&g);
+      __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
+      __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
+      if (g.plainNumbers && bits.size() <= g.numberWidth)
+        pass.ChangeNumber<false>(g, number);
+      else
+        pass.ApplyParsedBits(first, bits, true, number, line);
+    }
+    void Bits(int first, std::string_view bits, bool plain, std::uint64_t number) {
+      pass.ApplyParsedBits(first, bits, plain, number, line);
+    }
+    [[gnu::always_inline]] int Mark(const char*, std::uint64_t n) {
+      if (pass.fMarked && n < pass.fMark) return kItemOther;
+      pass.SetTime(n);
+      return pass.fPastEnd ? kItemStop : kItemRead;
+    }
+    [[gnu::always_inline]] void Level(int first, char level) { pass.ApplyLevel(targets, first, level); }
+  } apply{*this, fTargets.data(), line};
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
       // One line end between two words, the usual case.
@@ -1823,80 +1955,10 @@ int TVcdPass::ValueLoop() {
     }
     const char* w = p;
     const char c = *w;
-    if ((c == 'b' || c == 'B') && w + 1 < lim) {
-      // The common vector change "b0101 code": bits of 0 and 1 read as a
-      // number eight at a time up to the blank before the code.
-      std::uint64_t number = 0;
-      const char* q = PlainBits(w + 1, lim, number);
-      if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
-        const char* ce;
-        const int first = LookupCodeAt(q + 1, lim, ce, direct);
-        if (ce > q + 1) {
-          if (first >= 0) {
-            // A code of one number row, the usual case, changed here.
-            TTarget& g = targets[first];
-            // A dump lists a time's changes mostly in the order of the
-            // codes, upwards or (Icarus Verilog) downwards: the targets on
-            // both sides are on their way while this one changes (the one
-            // just changed is in the cache already).  Only addresses are
-            // formed, never read, so one outside the array does no harm.
-            const auto at = reinterpret_cast<std::uintptr_t>(&g);
-            __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
-            __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
-            if (g.plainNumbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
-              ChangeNumber<false>(g, number);
-            else
-              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number, line);
-          }
-          p = ce;
-          continue;
-        }
-      }
-      // Other bits (x, z, more than 64): their end found at once.
-      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
-      if (blank && blank > w + 1) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
-        std::uint64_t number = 0;
-        const bool plain = vcdvalues::BitsToNumber(bits, number);
-        if (plain || AllBits(bits)) {
-          const char* q = blank + 1;
-          const char* ce;
-          const int first = LookupCodeAt(q, lim, ce, direct);
-          if (ce > q) {
-            if (first >= 0) ApplyParsedBits(first, bits, plain, number, line);
-            p = ce;
-            continue;
-          }
-        }
-      }
-    }
-    if (c == '#') {
-      // The common time mark: digits read as they are checked, the first
-      // sixteen eight at once (a mark in picoseconds has ten or more).
-      std::uint64_t n = 0;
-      const char* d = MarkDigits(w, lim, n);
-      if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
-        SetTime(n);
-        if (fPastEnd) break;
-        p = d;
-        continue;
-      }
-    } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
-      // The common scalar change: level and code in one word.
-      const char* ce;
-      const int first = LookupCodeAt(w + 1, lim, ce, direct);
-      if (first >= 0) {
-        TTarget& g = targets[first];
-        if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
-          ChangeState(g, level);
-        else
-          ApplyScalar(first, level, false);
-      }
-      p = ce;
-      continue;
-    }
-    const char* e = w + 1;
-    while (e < lim && !sep(*e)) ++e;
+    const int read = ReadItem(w, lim, direct, apply, p);
+    if (read == kItemRead) continue;
+    if (read == kItemStop) break;
+    const char* e = p;
     if (c == '#') {
       if (e - w < 2 || !std::all_of(w + 1, e, [](char d) { return d >= '0' && d <= '9'; })) {
         fIn.Seek(e, line);
@@ -1905,28 +1967,7 @@ int TVcdPass::ValueLoop() {
       }
       if (!TimeMark(std::string_view(w + 1, static_cast<std::size_t>(e - w - 1)), line)) return kFailed;
       if (fPastEnd) break;
-      p = e;
       continue;
-    }
-    if (const char state = StateOf(c); state && e - w > 1) {
-      // The common scalar change: level and code in one word.
-      const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
-      if (first >= 0) ApplyScalar(first, state, false);
-      p = e;
-      continue;
-    }
-    if ((c == 'b' || c == 'B') && e - w > 1) {
-      // Bits, blanks, the code: all in the buffer unless at its end.
-      const char *q, *ce;
-      if (CodeOnTheLine(e, lim, q, ce)) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
-        if (AllBits(bits)) {
-          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) ApplyBits(first, bits, line);
-          p = ce;
-          continue;
-        }
-      }
     }
     if (c == '$') {
       fIn.Seek(e, line);
@@ -1965,7 +2006,6 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
   long line = 0;
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   const TDirect direct{fDirectPages.data(), DirectSize()};
-  const unsigned char* const plainWidth = fPlainWidth.data();
   // Every token takes two bytes of the block at least (a level and its
   // code; an item of the reader's own its line): the room always suffices.
   TToken* out = b.tokens.get();
@@ -1982,8 +2022,32 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
     if (nl) ++line;
     p = r;
   };
-  // The forms and their order are the value loop's (ValueLoop): a change
-  // it makes at once is a token here, everything else the reader's own.
+  // A change the value loop makes at once is a token here (ReadItem reads
+  // both), everything else the reader's own.
+  struct TTokens {
+    const unsigned char* const plainWidth;
+    decltype(put)& emit;
+    decltype(off)& offsetOf;
+    decltype(lineAbove)& withLine;
+    [[gnu::always_inline]] void Plain(int first, std::string_view bits, std::uint64_t number) {
+      if (plainWidth[first] && bits.size() <= plainWidth[first])
+        emit(TToken::kNumber, first, 0, number);
+      else
+        emit(TToken::kBits, first, offsetOf(bits.data()), withLine(bits.size()));
+    }
+    void Bits(int first, std::string_view bits, bool, std::uint64_t) {
+      emit(TToken::kBits, first, offsetOf(bits.data()), withLine(bits.size()));
+    }
+    // Whether the mark goes back is the reader's to tell: it knows the
+    // marks before the block.
+    [[gnu::always_inline]] int Mark(const char* w, std::uint64_t n) {
+      emit(TToken::kTime, 0, offsetOf(w), n);
+      return kItemRead;
+    }
+    [[gnu::always_inline]] void Level(int first, char level) {
+      emit(TToken::kLevel, first, 0, static_cast<unsigned char>(level));
+    }
+  } tokens{fPlainWidth.data(), put, off, lineAbove};
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
       ++line;
@@ -1996,83 +2060,10 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
     }
     if (p >= lim) break;
     const char* w = p;
-    const char c = *w;
-    if ((c == 'b' || c == 'B') && w + 1 < lim) {
-      std::uint64_t number = 0;
-      const char* q = PlainBits(w + 1, lim, number);
-      if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
-        const char* ce;
-        const int first = LookupCodeAt(q + 1, lim, ce, direct);
-        if (ce > q + 1) {
-          if (first >= 0) {
-            const auto bits = static_cast<std::size_t>(q - w - 1);
-            if (plainWidth[first] && bits <= plainWidth[first])
-              put(TToken::kNumber, first, 0, number);
-            else
-              put(TToken::kBits, first, off(w + 1), lineAbove(bits));
-          }
-          p = ce;
-          continue;
-        }
-      }
-      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
-      if (blank && blank > w + 1) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
-        std::uint64_t ignored = 0;
-        if (vcdvalues::BitsToNumber(bits, ignored) || AllBits(bits)) {
-          const char* cq = blank + 1;
-          const char* ce;
-          const int first = LookupCodeAt(cq, lim, ce, direct);
-          if (ce > cq) {
-            if (first >= 0) put(TToken::kBits, first, off(w + 1), lineAbove(bits.size()));
-            p = ce;
-            continue;
-          }
-        }
-      }
-    }
-    if (c == '#') {
-      std::uint64_t n = 0;
-      const char* d = MarkDigits(w, lim, n);
-      // Whether the mark goes back is the reader's to tell: it knows the
-      // marks before the block.
-      if (d > w + 1 && d < lim && sep(*d)) {
-        put(TToken::kTime, 0, off(w), n);
-        p = d;
-        continue;
-      }
-    } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
-      const char* ce;
-      const int first = LookupCodeAt(w + 1, lim, ce, direct);
-      if (first >= 0) put(TToken::kLevel, first, 0, static_cast<unsigned char>(level));
-      p = ce;
-      continue;
-    }
-    const char* e = w + 1;
-    while (e < lim && !sep(*e)) ++e;
-    if (c == '#') {
-      own(w);
-      continue;
-    }
-    if (const char state = StateOf(c); state && e - w > 1) {
-      const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
-      if (first >= 0) put(TToken::kLevel, first, 0, static_cast<unsigned char>(state));
-      p = e;
-      continue;
-    }
-    if ((c == 'b' || c == 'B') && e - w > 1) {
-      const char *q, *ce;
-      if (CodeOnTheLine(e, lim, q, ce)) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
-        if (AllBits(bits)) {
-          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) put(TToken::kBits, first, off(w + 1), lineAbove(bits.size()));
-          p = ce;
-          continue;
-        }
-      }
-    }
-    if (c == '$') {
+    const int read = ReadItem(w, lim, direct, tokens, p);
+    if (read == kItemRead) continue;
+    const char* e = p;
+    if (*w == '$') {
       const std::string_view k(w, static_cast<std::size_t>(e - w));
       if (k == "$dumpvars" || k == "$dumpall" || k == "$dumpon" || k == "$dumpoff" || k == "$end") {
         put(TToken::kKeyword, 0, off(w), k.size());
@@ -2103,16 +2094,9 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
       case TToken::kNumber:
         ChangeNumber<false>(targets[t->First()], t->value);
         break;
-      case TToken::kLevel: {
-        const int first = t->First();
-        TTarget& g = targets[first];
-        const char level = static_cast<char>(t->value);
-        if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
-          ChangeState(g, level);
-        else
-          ApplyScalar(first, level, false);
+      case TToken::kLevel:
+        ApplyLevel(targets, t->First(), static_cast<char>(t->value));
         break;
-      }
       case TToken::kTime: {
         if (fMarked && t->value < fMark) {
           const char* digits = base + t->offset + 1;
