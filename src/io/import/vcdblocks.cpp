@@ -111,42 +111,46 @@ bool TBlockSource::Read(TBlock& b) {
   return true;
 }
 
+bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
+  std::unique_ptr<TBlock> b;
+  if (!fFree.empty()) {
+    b = std::move(fFree.back());
+    fFree.pop_back();
+  } else {
+    b = std::make_unique<TBlock>();
+  }
+  const std::uint64_t seq = fNextRead;
+  try {
+    if (!Read(*b)) {
+      fReadEnd = true;
+      fReady.notify_all();
+      fCanWork.notify_all();
+      return false;
+    }
+    ++fNextRead;
+    if (fReadEnd) fCanWork.notify_all();
+    lock.unlock();
+    b->MakeRoom(fBlockBytes);
+    fTokenise(*b);
+    lock.lock();
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    if (!fFailure) fFailure = std::current_exception();
+    fStop = true;
+    fReady.notify_all();
+    fCanWork.notify_all();
+    return false;
+  }
+  fDone.emplace(seq, std::move(b));
+  fReady.notify_all();
+  return true;
+}
+
 void TBlockSource::Work() {
   std::unique_lock<std::mutex> lock(fLock);
   for (;;) {
     fCanWork.wait(lock, [this] { return fStop || fReadEnd || fNextRead < fNextTake + fAhead; });
-    if (fStop || fReadEnd) return;
-    std::unique_ptr<TBlock> b;
-    if (!fFree.empty()) {
-      b = std::move(fFree.back());
-      fFree.pop_back();
-    } else {
-      b = std::make_unique<TBlock>();
-    }
-    const std::uint64_t seq = fNextRead;
-    try {
-      if (!Read(*b)) {
-        fReadEnd = true;
-        fReady.notify_all();
-        fCanWork.notify_all();
-        return;
-      }
-      ++fNextRead;
-      if (fReadEnd) fCanWork.notify_all();
-      lock.unlock();
-      b->MakeRoom(fBlockBytes);
-      fTokenise(*b);
-      lock.lock();
-    } catch (...) {
-      if (!lock.owns_lock()) lock.lock();
-      if (!fFailure) fFailure = std::current_exception();
-      fStop = true;
-      fReady.notify_all();
-      fCanWork.notify_all();
-      return;
-    }
-    fDone.emplace(seq, std::move(b));
-    fReady.notify_all();
+    if (fStop || fReadEnd || !TakeOne(lock)) return;
   }
 }
 
@@ -159,8 +163,17 @@ TBlock* TBlockSource::Next() {
   fCursor = fPullEnd = 0;
   fOverrun = false;
   if (fEnded) return nullptr;
-  fReady.wait(lock, [this] { return fFailure || fDone.count(fNextTake) || (fReadEnd && fNextTake >= fNextRead); });
-  if (fFailure) std::rethrow_exception(fFailure);
+  for (;;) {
+    if (fFailure) std::rethrow_exception(fFailure);
+    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fNextRead)) break;
+    // The block no worker has begun (on a machine busy with other work
+    // the workers may not run at all) is read here rather than waited for.
+    if (fNextRead == fNextTake && !fReadEnd && !fStop) {
+      TakeOne(lock);
+      continue;
+    }
+    fReady.wait(lock);
+  }
   auto it = fDone.find(fNextTake);
   if (it == fDone.end()) {
     fEnded = true;

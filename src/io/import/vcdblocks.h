@@ -94,6 +94,9 @@ class TBlockSource {
 
  private:
   void Work();
+  // Reads the next block and tokenises it (the lock let go meanwhile);
+  // false at the end of the input or after a failure.
+  bool TakeOne(std::unique_lock<std::mutex>& lock);
   // A block from the carry and the stream, cut at a line end; false when
   // nothing is left.  Under fLock.
   bool Read(TBlock& b);
