@@ -26,7 +26,10 @@ int MachineWorkers() {
     if (allowed > 0 && (n == 0 || allowed < n)) n = allowed;
   }
   n = std::min(n, 8u);
-  return n >= 2 ? static_cast<int>(n) - 1 : 0;
+  // On two processors a worker beside the reader gained nothing on few
+  // variables and cost a fifth of the time on ten thousand: the reader
+  // reads alone there.
+  return n >= 3 ? static_cast<int>(n) - 1 : 0;
 }
 
 TBlockSource::TBlockSource(std::istream& in, std::string carry, int workers, std::size_t blockBytes,

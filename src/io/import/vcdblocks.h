@@ -124,7 +124,8 @@ class TBlockSource {
 };
 
 // The worker threads the machine offers a read beside its own (the
-// processors this process may run on, at most 8 threads in all).
+// processors this process may run on, at most 8 threads in all; none on
+// fewer than three).
 int MachineWorkers();
 
 }  // namespace vcdblocks
