@@ -35,7 +35,7 @@ std::string Bits(unsigned long long v, int width) {
 // vectors and vectors wider than their variable (left out), codes on the
 // line after their value, tabs, carriage returns, $dumpall and
 // $dumpoff/$dumpon blocks, comments whose lines look like time marks, the
-// prefixed form, and (late) a fault of the file itself.
+// prefixed form, a $restart, and (late) a fault of the file itself.
 std::string QuirkyDump(int steps, const char* lateFault) {
   std::string f =
       "$date\n  today\n$end\n$version a generator $end\n$timescale 1 ns $end\n"
@@ -68,6 +68,7 @@ std::string QuirkyDump(int steps, const char* lateFault) {
     if (t % 130 == 0) f += "s3 1 !\n";
     if (t % 150 == 0) f += "$comment\n#99999\n1!\n$end\n";
     if (t % 170 == 0) f += "$dumpall\n1!\nb101 \"\n$end\n";
+    if (t == 40) f += "$restart\n$end\n";
     if (t == 2001) f += "b1000000001 \"" + nl + "b1x000000000000 #" + nl;  // wider than their variables
     if (t % 210 == 0) f += "$dumpoff\nbx \"\nx!\n$end\n#" + std::to_string(t * 5 + 1) + "\n$dumpon\n1!\n$end\n";
     if (lateFault && t == steps - 3) f += lateFault;
