@@ -6,6 +6,10 @@
 //   ... --import FILE.vcd --save OUT  the same, then the diagram saved to
 //                                    OUT as a native file (to compare two
 //                                    builds' imports byte for byte)
+//   ... --workers N                   the VCD reader's value section on N
+//                                    worker threads beside its own (0: on
+//                                    its own alone); by default as many as
+//                                    the machine offers
 //   ... --importer NAME               any of the above through another
 //                                    importer (a text importer's name, such
 //                                    as TVECTOR_To_IF, or CSDF_To_IF or
@@ -181,12 +185,13 @@ int main(int argc, char** argv) {
     const char* importer = nullptr;
     for (int i = 3; i + 1 < argc; i += 2) {
       if (std::strcmp(argv[i], "--save") == 0) save = argv[i + 1];
+      else if (std::strcmp(argv[i], "--workers") == 0) SetVcdReadThreads(std::atoi(argv[i + 1]));
       else if (std::strcmp(argv[i], "--importer") == 0) importer = argv[i + 1];
       else argc = 0;
     }
     const TImporter chosen = ImporterNamed(importer);
     if (argc % 2 == 0 || !chosen) {
-      std::fprintf(stderr, "usage: %s --import FILE [--save OUT] [--importer NAME]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s --import FILE [--save OUT] [--workers N] [--importer NAME]\n", argv[0]);
       return 2;
     }
     return ImportOnce(argv[2], save, chosen);

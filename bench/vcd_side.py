@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """VCD import side by side with GTKWave's vcd2fst on the same dumps.
 
-  vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--baseline PATH]
+  vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--workers N]
+              [--baseline PATH] [--baseline-workers N]
               [--only few|hundreds|many]
 
 Two designs of our own are simulated once with Icarus Verilog (iverilog,
@@ -20,7 +21,12 @@ minor page faults (the kernel's work on fresh memory, which moves with the
 machine's memory state), the ratios of the medians, and the importer's own
 figures (events, event store, peak over store) are printed.  --baseline
 names another build's bench_io_vcd (an earlier version), run in the same
-turns and reported beside it.
+turns and reported beside it.  --workers sets the reader's worker threads
+(0: the reader's own thread alone; by default what the machine offers);
+--baseline-workers runs the baseline (the importer itself when no
+--baseline is named) with that many, so that one build's read on one
+thread and on several are timed in the same turns.  Run it under
+`taskset -c 0,1` for what a machine of two cores gives.
 """
 import argparse
 import os
@@ -114,8 +120,14 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--importer", default=os.path.join(HERE, "..", "build", "release", "bin", "bench_io_vcd"))
     ap.add_argument("--baseline")
+    ap.add_argument("--workers", type=int)
+    ap.add_argument("--baseline-workers", type=int)
     ap.add_argument("--only", choices=["few", "hundreds", "many"])
     a = ap.parse_args()
+    if a.baseline_workers is not None and not a.baseline:
+        a.baseline = a.importer
+    def workers(n):
+        return [] if n is None else ["--workers", str(n)]
     os.makedirs(a.work, exist_ok=True)
     dumps = []
     if a.only in (None, "few"):
@@ -124,6 +136,7 @@ def main():
         dumps.append(make_dump(a.work, "hundreds", lambda vcd: hundreds_design(vcd, 320, 24000)))
     if a.only in (None, "many"):
         dumps.append(make_dump(a.work, "many", lambda vcd: many_design(vcd, 10000, 800)))
+    print("processors: %d on the machine, %d for this run" % (os.cpu_count(), len(os.sched_getaffinity(0))))
     print("load average before: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
     def figures_of(report):
         return dict(l.split(None, 1) for l in open(report).read().splitlines() if " " in l)
@@ -146,9 +159,9 @@ def main():
         size = os.path.getsize(vcd) / 1048576.0
         ours, base, theirs = [], [], []
         report, base_report = vcd + ".import.txt", vcd + ".baseline.txt"
-        turn = [(ours, [a.importer, "--import", vcd], report)]
+        turn = [(ours, [a.importer, "--import", vcd] + workers(a.workers), report)]
         if a.baseline:
-            turn.append((base, [a.baseline, "--import", vcd], base_report))
+            turn.append((base, [a.baseline, "--import", vcd] + workers(a.baseline_workers), base_report))
         turn.append((theirs, ["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
         for i in range(a.runs):
             # Each program takes each place in the turn in rotation: with a

@@ -78,6 +78,26 @@ void WriteLargeDump(const std::string& path, int vars, int steps) {
   }
 }
 
+// A logic analyzer's fast binary file of one data set: labels of 16-bit
+// states, samples at a period of 10 ps, as the fast binary layout has them
+// (big-endian values between text lines).
+void WriteFastBinary(const std::string& path, int labels, int samples) {
+  std::ofstream out(path, std::ios::binary);
+  out << "HPLogic_Fast_Binary_Format_Data_File\n1 0\n3 1 2 3\n7 8\n1\n" << labels << "\n";
+  for (int l = 0; l < labels; ++l) {
+    out << l + 1 << "\n`BUS" << l << "`\nStates\nIntegralArray<unsigned16>\n" << 101 + l << "\n" << samples
+        << "\nArray of 16-bit elements\n";
+    for (int i = 0; i < samples; ++i) {
+      const int v = (i / (l + 1)) & 0xFFFF;
+      out.put(static_cast<char>(v >> 8));
+      out.put(static_cast<char>(v & 255));
+    }
+    out << "\n0\n1 9\n";
+  }
+  out << "Periodic\n" << samples << " 0\n1000 10\n1 77\nTimeCorrelationInfo\n1 2 500\nStateCorrelationInfo 0\n0 0\n"
+         "`data set trailer`\n0 0\n0\n0\n0\n0\n";
+}
+
 // The user's answer to the progress window as soon as it is up: Escape,
 // or a click on its Cancel button.
 class TAnswerProgress : public QObject {
@@ -404,6 +424,27 @@ TEST_F(ImportE2E, EscapeInTheProgressStopsTheLoadOfASpiceFile) {
   ImportAll(csd);
   ASSERT_EQ(rows(), 3);
   EXPECT_EQ(gActiveDiagram().scrSignals->head.next->item->ToSignal()->Events.GetNumberOfEvents(), 20000);
+}
+
+// The same for a logic analyzer's fast binary file: Import As, every
+// label, OK; Cancel in the progress window leaves no row, and the labels
+// load whole from the next import.
+TEST_F(ImportE2E, CancelInTheProgressStopsTheLoadOfAFastBinaryFile) {
+  const std::string bin = work.File("capture.bin");
+  WriteFastBinary(bin, 4, 20000);
+  auto rows = [] { return gActiveDiagram().scrSignals->getItemsInContainer(); };
+  {
+    TAnswerProgress answer(false);
+    ImportAll(bin, &answer);
+    ASSERT_TRUE(answer.seen) << "the progress window came up";
+  }
+  ExpectStopped(bin, "fastbin_load_stopped.png");
+
+  ImportAll(bin);
+  EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
+  ASSERT_EQ(rows(), 4);
+  // BUS0 counts every sample: a change at each of them.
+  EXPECT_GE(gActiveDiagram().scrSignals->head.next->item->ToSignal()->Events.GetNumberOfEvents(), 19999);
 }
 
 }  // namespace import_e2e_test

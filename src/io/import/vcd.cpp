@@ -19,6 +19,7 @@
 #include "document/diagrammanager.h"
 #include "io/import/importcore.h"
 #include "io/import/importhost.h"
+#include "io/import/vcdblocks.h"
 #include "io/import/vcdvalues.h"
 #include "model/events/smallevent.h"
 #include "model/signals/rowkind.h"
@@ -36,6 +37,14 @@ namespace {
 // Blank, tab, line feed and carriage return separate words; the other
 // control characters are passed over like them.
 inline bool IsSeparator(unsigned char c) { return c <= 32 || c == 127; }
+
+// Below this size a file's value section is read on one thread: starting
+// the workers and handing blocks over would cost more than they save.
+constexpr long long kThreadsFrom = 8LL << 20;
+// Set by SetVcdReadThreads: workers (-1: the machine's choice) and the
+// size of their blocks.
+int gVcdWorkers = -1;
+std::size_t gVcdBlockBytes = std::size_t(1) << 18;
 
 // The words of a VCD file, read in large blocks into one buffer.  Every
 // word that begins before Limit() ends before it, so the value section is
@@ -113,6 +122,23 @@ class TVcdScanner {
     fLine = atLine;
   }
   bool HasPending() const { return fHasPending; }
+  // From here on the bytes come from the blocks of a read on several
+  // threads, not from the stream.
+  void UseBlocks(vcdblocks::TBlockSource* source) { fSource = source; }
+  bool UsesBlocks() const { return fSource != nullptr; }
+  // Whether a word runs on behind Limit().
+  bool HasRest() const { return fEnd > fLimit; }
+  // The unread bytes, for the blocks to begin with; the buffer is empty
+  // after.
+  std::string TakeRest() {
+    std::string rest(fBuf.data() + fPos, fEnd - fPos);
+    fDone += fEnd;
+    fPos = fEnd = fLimit = 0;
+    fEof = false;  // from here on: the blocks' end
+    return rest;
+  }
+  void SetLine(long atLine) { fLine = atLine; }
+  std::istream& Stream() { return fIn; }
   // More of the file behind the unread rest; false when nothing is left to
   // read (or a word outgrew every buffer).
   bool Refill() {
@@ -121,6 +147,7 @@ class TVcdScanner {
     if (rest && fPos) std::memmove(fBuf.data(), fBuf.data() + fPos, rest);
     fPos = 0;
     fEnd = rest;
+    if (fSource) return RefillFromBlocks();
     for (;;) {
       if (fEof) {
         fLimit = fEnd;
@@ -148,6 +175,35 @@ class TVcdScanner {
   }
   // Bytes of the file behind the reading position.
   long long Done() const { return static_cast<long long>(fDone + fPos); }
+  bool RefillFromBlocks() {
+    for (;;) {
+      if (fEof) {
+        fLimit = fEnd;
+        return fEnd > 0;
+      }
+      const char* bytes = nullptr;
+      std::size_t count = 0;
+      if (!fSource->Pull(bytes, count)) {
+        fEof = true;
+        continue;
+      }
+      if (fEnd + count + kSlack > fBuf.size()) {
+        if (fEnd + count > kMaxBuffer) {
+          tooLong = true;
+          return false;
+        }
+        fBuf.resize(std::max(fBuf.size() * 2, fEnd + count + static_cast<std::size_t>(kSlack)));
+      }
+      std::memcpy(fBuf.data() + fEnd, bytes, count);
+      const std::size_t from = fEnd;
+      fEnd += count;
+      for (std::size_t i = fEnd; i > from; --i)
+        if (IsSeparator(static_cast<unsigned char>(fBuf[i - 1]))) {
+          fLimit = i;
+          return true;
+        }
+    }
+  }
 
   bool singleBlank = false;  // the word followed exactly one blank
   long line = 1;             // the line of the word
@@ -170,6 +226,7 @@ class TVcdScanner {
   }
 
   std::istream& fIn;
+  vcdblocks::TBlockSource* fSource = nullptr;
   std::vector<char> fBuf;
   std::size_t fPos = 0, fEnd = 0, fLimit = 0, fDone = 0;
   long fLine = 1;
@@ -396,10 +453,87 @@ struct alignas(64) TTarget {
 static_assert(offsetof(TTarget, bin) <= 64, "the fields of a change share one cache line");
 #pragma GCC diagnostic pop
 
+// The word after blanks and tabs from e (the code after a value's word),
+// from q to ce: false when the line or the buffer ends first.
+inline bool CodeOnTheLine(const char* e, const char* lim, const char*& q, const char*& ce) {
+  q = e;
+  while (q < lim && IsSeparator(static_cast<unsigned char>(*q)) && *q != '\n') ++q;
+  ce = q;
+  while (ce < lim && !IsSeparator(static_cast<unsigned char>(*ce))) ++ce;
+  return q < lim && ce > q;
+}
+
+// The run of 0 and 1 bits from p (a vector change's bits, after its "b")
+// as a number, read sixteen and eight at a time: where the run ends.  At
+// most 64 bits make the number; a longer run ends past the 65th, so that
+// the caller's width test fails.
+[[gnu::always_inline]] inline const char* PlainBits(const char* p, const char* lim, std::uint64_t& number) {
+  const char* q = p;
+  unsigned run, n = 16;
+  if (lim - q >= 64) [[likely]] {
+    n = vcdvalues::LeadingBits16(q, run);
+    number = run;
+    q += n;
+    // A vector of 16 bits ends here without a step that finds no bit; a
+    // longer one (at most 64 bits read so) takes the rest in one.
+    if (n == 16 && *q != ' ') {
+      std::uint64_t rest;
+      const unsigned m = vcdvalues::LeadingBits48(q, rest);
+      number = (number << m) | rest;
+      q += m;
+      // Bits past the 64th run on below, to fail the width's test.
+      n = m == 48 ? 16 : 0;
+    }
+  } else {
+    while (lim - q >= 16) {
+      n = vcdvalues::LeadingBits16(q, run);
+      number = (number << n) | run;
+      q += n;
+      // As above (q stays before the buffer's limit, which follows a
+      // separator).
+      if (n < 16 || *q == ' ') break;
+    }
+  }
+  if (n == 16 && *q != ' ') {
+    // Near the buffer's end: eight at a time, then one by one.
+    for (n = 8; n == 8 && lim - q >= 8; q += n) {
+      n = vcdvalues::LeadingBits(q, run);
+      number = (number << n) | run;
+    }
+    while (q < lim && (*q == '0' || *q == '1')) {
+      number = (number << 1) | static_cast<unsigned>(*q - '0');
+      ++q;
+    }
+  }
+  return q;
+}
+
+// The digits of the time mark at w (its "#") as a number, the first
+// sixteen eight at once (a mark in picoseconds has ten or more), at most
+// 19 of them: where they end.
+[[gnu::always_inline]] inline const char* MarkDigits(const char* w, const char* lim, std::uint64_t& n) {
+  const char* d = w + 1;
+  if (lim - d >= 16) {
+    const unsigned k = vcdvalues::LeadingDigits(d, n);
+    d += k;
+    if (k == 8) {
+      static constexpr std::uint64_t kTens[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+      std::uint64_t more;
+      const unsigned m = vcdvalues::LeadingDigits(d, more);
+      n = n * kTens[m] + more;
+      d += m;
+    }
+  } else if (lim - d >= 8) {
+    d += vcdvalues::LeadingDigits(d, n);
+  }
+  for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d) n = n * 10 + static_cast<unsigned>(*d - '0');
+  return d;
+}
+
 class TVcdPass {
  public:
   TVcdPass(TVcdSignalLoader& loader, bool scanning, std::istream& in, long long fileSize)
-      : fLoader(loader), fScanning(scanning), fIn(in, fileSize) {
+      : fLoader(loader), fScanning(scanning), fIn(in, fileSize), fFileSize(fileSize) {
     // A change takes at least three bytes of the file ("1!" and a line
     // end): a small file's rows begin with blocks of their size, not a
     // thousand slots each to clear.
@@ -467,6 +601,20 @@ class TVcdPass {
   }
   bool Definitions();
   bool Values();
+  // The value section on this thread from the scanner's position: ended
+  // (the input or the import range), failed (error or stopped), or, when
+  // the scanner reads blocks, at the end of what it was given.
+  static constexpr int kFailed = 0, kEnded = 1, kAtLimit = 2;
+  int ValueLoop();
+  // The value section in blocks tokenised by that many workers.
+  bool BlockValues(int workers);
+  // A worker's part: the block's changes of chosen variables as tokens,
+  // up to each item it cannot read alone.  Reads only what the loading
+  // pass no longer changes.
+  void Tokenise(vcdblocks::TBlock& b) const;
+  // Applies the block's tokens; false when the read ends in them
+  // (result tells how: ended or failed).
+  bool ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b, bool& result);
   bool TimeScale();
   bool Var();
   // A variable that cannot be shown: a line of the message, and on.
@@ -485,6 +633,25 @@ class TVcdPass {
     int* const* pages;
     std::size_t size;
   };
+  // The item at w in the forms read at once, in the order the value loop
+  // tries them, given to the sink (Plain: bits of 0 and 1, at most 64 of
+  // them, as a number; Bits: other bits; Mark: a time mark, which says
+  // whether it is taken; Level: a scalar change), for the targets of its
+  // identifier code: read (next is where the next item begins), stop (the
+  // read ends after a mark), or other (next is the word's end: the word
+  // is the caller's to read).
+  static constexpr int kItemRead = 0, kItemStop = 1, kItemOther = 2;
+  template <class TSink>
+  [[gnu::always_inline]] int ReadItem(const char* w, const char* lim, TDirect direct, TSink& sink,
+                                      const char*& next) const;
+  // A scalar change of the targets from first on.
+  [[gnu::always_inline]] void ApplyLevel(TTarget* targets, int first, char level) {
+    TTarget& g = targets[first];
+    if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
+      ChangeState(g, level);
+    else
+      ApplyScalar(first, level, false);
+  }
   std::size_t DirectSize() const { return fDirectPages.size() * kDirectPageSize; }
   int Direct(std::uint32_t number) const { return fDirectPages[number >> kDirectPageBits][number & kDirectPageMask]; }
   // The targets of the identifier code that begins at q, and where it ends
@@ -666,6 +833,10 @@ class TVcdPass {
   TVcdSignalLoader& fLoader;
   bool fScanning;
   TVcdScanner fIn;
+  long long fFileSize;
+  // For the workers: each target's width when its code's changes of 0 and
+  // 1 bits go straight to it as numbers (plainNumbers), else 0.
+  std::vector<unsigned char> fPlainWidth;
   TTreeNode* fScope = nullptr;
   // The names of the open scopes, each followed by a dot, and where each
   // begins.
@@ -1616,8 +1787,91 @@ void TVcdPass::Progress() {
   if (GetImportHost().StopRequested()) stopped = true;
 }
 
-// The value section, straight from the scanner's buffer: one pass, each
-// change's identifier code found by its number, each target's kind known.
+template <class TSink>
+inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TSink& sink, const char*& next) const {
+  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
+  const char c = *w;
+  if ((c == 'b' || c == 'B') && w + 1 < lim) {
+    // The common vector change "b0101 code": bits of 0 and 1 read as a
+    // number eight at a time up to the blank before the code.
+    std::uint64_t number = 0;
+    const char* q = PlainBits(w + 1, lim, number);
+    if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
+      const char* ce;
+      const int first = LookupCodeAt(q + 1, lim, ce, direct);
+      if (ce > q + 1) {
+        if (first >= 0) sink.Plain(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), number);
+        next = ce;
+        return kItemRead;
+      }
+    }
+    // Other bits (x, z, more than 64): their end found at once.
+    const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
+    if (blank && blank > w + 1) {
+      const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
+      number = 0;
+      const bool plain = vcdvalues::BitsToNumber(bits, number);
+      if (plain || AllBits(bits)) {
+        const char* cq = blank + 1;
+        const char* ce;
+        const int first = LookupCodeAt(cq, lim, ce, direct);
+        if (ce > cq) {
+          if (first >= 0) sink.Bits(first, bits, plain, number);
+          next = ce;
+          return kItemRead;
+        }
+      }
+    }
+  }
+  if (c == '#') {
+    std::uint64_t n = 0;
+    const char* d = MarkDigits(w, lim, n);
+    if (d > w + 1 && d < lim && sep(*d)) {
+      const int taken = sink.Mark(w, n);
+      if (taken != kItemOther) {
+        next = d;
+        return taken;
+      }
+    }
+  } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
+    // The common scalar change: level and code in one word.
+    const char* ce;
+    const int first = LookupCodeAt(w + 1, lim, ce, direct);
+    if (first >= 0) sink.Level(first, level);
+    next = ce;
+    return kItemRead;
+  }
+  const char* e = w + 1;
+  while (e < lim && !sep(*e)) ++e;
+  next = e;
+  if (c == '#') return kItemOther;
+  if (const char state = StateOf(c); state && e - w > 1) {
+    const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
+    if (first >= 0) sink.Level(first, state);
+    return kItemRead;
+  }
+  if ((c == 'b' || c == 'B') && e - w > 1) {
+    // Bits, blanks, the code: all in the buffer unless at its end.
+    const char *q, *ce;
+    if (CodeOnTheLine(e, lim, q, ce)) {
+      const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
+      if (AllBits(bits)) {
+        const int first = Lookup(q, static_cast<std::size_t>(ce - q));
+        if (first >= 0) {
+          std::uint64_t number = 0;
+          const bool plain = vcdvalues::BitsToNumber(bits, number);
+          sink.Bits(first, bits, plain, number);
+        }
+        next = ce;
+        return kItemRead;
+      }
+    }
+  }
+  return kItemOther;
+}
+
+// The value section: on the reader's thread alone, or, for a large file,
+// in blocks that worker threads tokenise and this thread applies in order.
 bool TVcdPass::Values() {
   if (fIn.HasPending()) {
     std::string_view w;
@@ -1630,13 +1884,53 @@ bool TVcdPass::Values() {
       return error.empty();
     }
   }
+  const int workers = gVcdWorkers >= 0 ? gVcdWorkers
+                      : fFileSize >= 0 && fFileSize < kThreadsFrom ? 0
+                                                                  : vcdblocks::MachineWorkers();
+  if (workers > 0) return BlockValues(workers);
+  return ValueLoop() == kEnded;
+}
+
+// The value section straight from the scanner's buffer: one pass, each
+// change's identifier code found by its number, each target's kind known.
+int TVcdPass::ValueLoop() {
   const char* p = fIn.Ptr();
   const char* lim = fIn.Limit();
   long line = fIn.Line();
   auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   // Neither changes in the loop ($var among the values only counts).
   const TDirect direct{fDirectPages.data(), DirectSize()};
-  TTarget* const targets = fTargets.data();
+  // The changes made at once.
+  struct TApply {
+    TVcdPass& pass;
+    TTarget* const targets;
+    const long& line;
+    [[gnu::always_inline]] void Plain(int first, std::string_view bits, std::uint64_t number) {
+      // A code of one number row, the usual case, changed here.
+      TTarget& g = targets[first];
+      // A dump lists a time's changes mostly in the order of the codes,
+      // upwards or (Icarus Verilog) downwards: the targets on both sides
+      // are on their way while this one changes (the one just changed is
+      // in the cache already).  Only addresses are formed, never read, so
+      // one outside the array does no harm.
+      const auto at = reinterpret_cast<std::uintptr_t>(&g);
+      __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
+      __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
+      if (g.plainNumbers && bits.size() <= g.numberWidth)
+        pass.ChangeNumber<false>(g, number);
+      else
+        pass.ApplyParsedBits(first, bits, true, number, line);
+    }
+    void Bits(int first, std::string_view bits, bool plain, std::uint64_t number) {
+      pass.ApplyParsedBits(first, bits, plain, number, line);
+    }
+    [[gnu::always_inline]] int Mark(const char*, std::uint64_t n) {
+      if (pass.fMarked && n < pass.fMark) return kItemOther;
+      pass.SetTime(n);
+      return pass.fPastEnd ? kItemStop : kItemRead;
+    }
+    [[gnu::always_inline]] void Level(int first, char level) { pass.ApplyLevel(targets, first, level); }
+  } apply{*this, fTargets.data(), line};
   for (;;) {
     if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
       // One line end between two words, the usual case.
@@ -1650,176 +1944,34 @@ bool TVcdPass::Values() {
     }
     if (p >= lim) {
       fIn.Seek(p, line);
+      // On several threads the blocks' reader goes on from here.
+      if (fIn.UsesBlocks() && !fIn.HasRest()) return kAtLimit;
       if (fIn.tooLong || !fIn.Refill()) break;
       Progress();
-      if (stopped) return false;
+      if (stopped) return kFailed;
       p = fIn.Ptr();
       lim = fIn.Limit();
       continue;
     }
     const char* w = p;
     const char c = *w;
-    if ((c == 'b' || c == 'B') && w + 1 < lim) {
-      // The common vector change "b0101 code": bits of 0 and 1 read as a
-      // number eight at a time up to the blank before the code.
-      std::uint64_t number = 0;
-      const char* q = w + 1;
-      unsigned run, n = 16;
-      if (lim - q >= 64) [[likely]] {
-        n = vcdvalues::LeadingBits16(q, run);
-        number = run;
-        q += n;
-        // A vector of 16 bits ends here without a step that finds no bit;
-        // a longer one (at most 64 bits read so) takes the rest in one.
-        if (n == 16 && *q != ' ') {
-          std::uint64_t rest;
-          const unsigned m = vcdvalues::LeadingBits48(q, rest);
-          number = (number << m) | rest;
-          q += m;
-          // Bits past the 64th run on below, to fail the width's test.
-          n = m == 48 ? 16 : 0;
-        }
-      } else {
-        while (lim - q >= 16) {
-          n = vcdvalues::LeadingBits16(q, run);
-          number = (number << n) | run;
-          q += n;
-          // As above (q stays before the buffer's limit, which follows a
-          // separator).
-          if (n < 16 || *q == ' ') break;
-        }
-      }
-      if (n == 16 && *q != ' ') {
-        // Near the buffer's end: eight at a time, then one by one.
-        for (n = 8; n == 8 && lim - q >= 8; q += n) {
-          n = vcdvalues::LeadingBits(q, run);
-          number = (number << n) | run;
-        }
-        while (q < lim && (*q == '0' || *q == '1')) {
-          number = (number << 1) | static_cast<unsigned>(*q - '0');
-          ++q;
-        }
-      }
-      if (q < lim && *q == ' ' && q > w + 1 && q - w <= 65) {
-        const char* ce;
-        const int first = LookupCodeAt(q + 1, lim, ce, direct);
-        if (ce > q + 1) {
-          if (first >= 0) {
-            // A code of one number row, the usual case, changed here.
-            TTarget& g = targets[first];
-            // A dump lists a time's changes mostly in the order of the
-            // codes, upwards or (Icarus Verilog) downwards: the targets on
-            // both sides are on their way while this one changes (the one
-            // just changed is in the cache already).  Only addresses are
-            // formed, never read, so one outside the array does no harm.
-            const auto at = reinterpret_cast<std::uintptr_t>(&g);
-            __builtin_prefetch(reinterpret_cast<const void*>(at + sizeof(TTarget)), 1);
-            __builtin_prefetch(reinterpret_cast<const void*>(at - sizeof(TTarget)), 1);
-            if (g.plainNumbers && static_cast<std::size_t>(q - w - 1) <= g.numberWidth)
-              ChangeNumber<false>(g, number);
-            else
-              ApplyParsedBits(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), true, number, line);
-          }
-          p = ce;
-          continue;
-        }
-      }
-      // Other bits (x, z, more than 64): their end found at once.
-      const char* blank = static_cast<const char*>(std::memchr(w + 1, ' ', static_cast<std::size_t>(lim - w - 1)));
-      if (blank && blank > w + 1) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(blank - w - 1));
-        std::uint64_t number = 0;
-        const bool plain = vcdvalues::BitsToNumber(bits, number);
-        if (plain || AllBits(bits)) {
-          const char* q = blank + 1;
-          const char* ce;
-          const int first = LookupCodeAt(q, lim, ce, direct);
-          if (ce > q) {
-            if (first >= 0) ApplyParsedBits(first, bits, plain, number, line);
-            p = ce;
-            continue;
-          }
-        }
-      }
-    }
-    if (c == '#') {
-      // The common time mark: digits read as they are checked, the first
-      // sixteen eight at once (a mark in picoseconds has ten or more).
-      std::uint64_t n = 0;
-      const char* d = w + 1;
-      if (lim - d >= 16) {
-        const unsigned k = vcdvalues::LeadingDigits(d, n);
-        d += k;
-        if (k == 8) {
-          static constexpr std::uint64_t kTens[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-          std::uint64_t more;
-          const unsigned m = vcdvalues::LeadingDigits(d, more);
-          n = n * kTens[m] + more;
-          d += m;
-        }
-      } else if (lim - d >= 8) {
-        d += vcdvalues::LeadingDigits(d, n);
-      }
-      for (; d < lim && d - w <= 19 && static_cast<unsigned>(*d - '0') < 10; ++d)
-        n = n * 10 + static_cast<unsigned>(*d - '0');
-      if (d > w + 1 && d < lim && sep(*d) && (!fMarked || n >= fMark)) {
-        SetTime(n);
-        if (fPastEnd) break;
-        p = d;
-        continue;
-      }
-    } else if (const char level = StateOf(c); level && w + 1 < lim && !sep(w[1])) {
-      // The common scalar change: level and code in one word.
-      const char* ce;
-      const int first = LookupCodeAt(w + 1, lim, ce, direct);
-      if (first >= 0) {
-        TTarget& g = targets[first];
-        if (g.next < 0 && g.kind == TTarget::kScalar && level != kDontCare)
-          ChangeState(g, level);
-        else
-          ApplyScalar(first, level, false);
-      }
-      p = ce;
-      continue;
-    }
-    const char* e = w + 1;
-    while (e < lim && !sep(*e)) ++e;
+    const int read = ReadItem(w, lim, direct, apply, p);
+    if (read == kItemRead) continue;
+    if (read == kItemStop) break;
+    const char* e = p;
     if (c == '#') {
       if (e - w < 2 || !std::all_of(w + 1, e, [](char d) { return d >= '0' && d <= '9'; })) {
         fIn.Seek(e, line);
-        return FailAt("\"" + std::string(w, e) + "\" is no time mark: expected # and a decimal number", line);
+        FailAt("\"" + std::string(w, e) + "\" is no time mark: expected # and a decimal number", line);
+        return kFailed;
       }
-      if (!TimeMark(std::string_view(w + 1, static_cast<std::size_t>(e - w - 1)), line)) return false;
+      if (!TimeMark(std::string_view(w + 1, static_cast<std::size_t>(e - w - 1)), line)) return kFailed;
       if (fPastEnd) break;
-      p = e;
       continue;
-    }
-    if (const char state = StateOf(c); state && e - w > 1) {
-      // The common scalar change: level and code in one word.
-      const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
-      if (first >= 0) ApplyScalar(first, state, false);
-      p = e;
-      continue;
-    }
-    if ((c == 'b' || c == 'B') && e - w > 1) {
-      // Bits, blanks, the code: all in the buffer unless at its end.
-      const char* q = e;
-      while (q < lim && sep(*q) && *q != '\n') ++q;
-      const char* ce = q;
-      while (ce < lim && !sep(*ce)) ++ce;
-      if (q < lim && ce > q) {
-        const std::string_view bits(w + 1, static_cast<std::size_t>(e - w - 1));
-        if (AllBits(bits)) {
-          const int first = Lookup(q, static_cast<std::size_t>(ce - q));
-          if (first >= 0) ApplyBits(first, bits, line);
-          p = ce;
-          continue;
-        }
-      }
     }
     if (c == '$') {
       fIn.Seek(e, line);
-      if (!Keyword(std::string_view(w, static_cast<std::size_t>(e - w)))) return false;
+      if (!Keyword(std::string_view(w, static_cast<std::size_t>(e - w)))) return kFailed;
       p = fIn.Ptr();
       lim = fIn.Limit();
       line = fIn.Line();
@@ -1829,14 +1981,193 @@ bool TVcdPass::Values() {
     fIn.Seek(e, line);
     fIn.line = line;
     const std::string word(w, e);
-    if (!SlowValue(word)) return error.empty();
+    if (!SlowValue(word)) return error.empty() ? kEnded : kFailed;
     p = fIn.Ptr();
     lim = fIn.Limit();
     line = fIn.Line();
   }
+  if (fIn.tooLong) {
+    FailAt("a word longer than 256 MiB", fIn.Line());
+    return kFailed;
+  }
+  return kEnded;
+}
+
+void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
+  using vcdblocks::TToken;
+  const char* const base = b.text.data();
+  // As the scanner's limit: a word that runs on behind the last separator
+  // is read with what follows it.
+  std::size_t limit = b.size;
+  while (limit > 0 && !IsSeparator(static_cast<unsigned char>(base[limit - 1]))) --limit;
+  b.limit = limit;
+  const char* p = base;
+  const char* const lim = base + limit;
+  long line = 0;
+  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
+  const TDirect direct{fDirectPages.data(), DirectSize()};
+  // Every token takes two bytes of the block at least (a level and its
+  // code; an item of the reader's own its line): the room always suffices.
+  TToken* out = b.tokens.get();
+  auto off = [base](const char* x) { return static_cast<std::uint32_t>(x - base); };
+  auto put = [&out](TToken::TKind kind, int first, std::uint32_t offset, std::uint64_t value) {
+    *out++ = TToken{value, offset, static_cast<std::uint32_t>(first) << 4 | kind};
+  };
+  auto lineAbove = [&line](std::uint64_t low) { return low | static_cast<std::uint64_t>(line) << 32; };
+  // An item that the reader reads itself, with the rest of its line.
+  auto own = [&](const char* w) {
+    const char* nl = static_cast<const char*>(std::memchr(w, '\n', static_cast<std::size_t>(lim - w)));
+    const char* r = nl ? nl + 1 : lim;
+    put(TToken::kSlow, 0, off(w), lineAbove(off(r)));
+    if (nl) ++line;
+    p = r;
+  };
+  // A change the value loop makes at once is a token here (ReadItem reads
+  // both), everything else the reader's own.
+  struct TTokens {
+    const unsigned char* const plainWidth;
+    decltype(put)& emit;
+    decltype(off)& offsetOf;
+    decltype(lineAbove)& withLine;
+    [[gnu::always_inline]] void Plain(int first, std::string_view bits, std::uint64_t number) {
+      if (plainWidth[first] && bits.size() <= plainWidth[first])
+        emit(TToken::kNumber, first, 0, number);
+      else
+        emit(TToken::kBits, first, offsetOf(bits.data()), withLine(bits.size()));
+    }
+    void Bits(int first, std::string_view bits, bool, std::uint64_t) {
+      emit(TToken::kBits, first, offsetOf(bits.data()), withLine(bits.size()));
+    }
+    // Whether the mark goes back is the reader's to tell: it knows the
+    // marks before the block.
+    [[gnu::always_inline]] int Mark(const char* w, std::uint64_t n) {
+      emit(TToken::kTime, 0, offsetOf(w), n);
+      return kItemRead;
+    }
+    [[gnu::always_inline]] void Level(int first, char level) {
+      emit(TToken::kLevel, first, 0, static_cast<unsigned char>(level));
+    }
+  } tokens{fPlainWidth.data(), put, off, lineAbove};
+  for (;;) {
+    if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
+      ++line;
+      ++p;
+    } else {
+      while (p < lim && sep(*p)) {
+        if (*p == '\n') ++line;
+        ++p;
+      }
+    }
+    if (p >= lim) break;
+    const char* w = p;
+    const int read = ReadItem(w, lim, direct, tokens, p);
+    if (read == kItemRead) continue;
+    const char* e = p;
+    if (*w == '$') {
+      const std::string_view k(w, static_cast<std::size_t>(e - w));
+      if (k == "$dumpvars" || k == "$dumpall" || k == "$dumpon" || k == "$dumpoff" || k == "$end") {
+        put(TToken::kKeyword, 0, off(w), k.size());
+        p = e;
+        continue;
+      }
+    }
+    own(w);
+  }
+  if (limit < b.size) put(TToken::kSlow, 0, off(lim), lineAbove(b.size));
+  b.count = static_cast<std::size_t>(out - b.tokens.get());
+  b.lines = line;
+}
+
+bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b, bool& result) {
+  using vcdblocks::TToken;
+  const long startLine = fIn.Line();
+  TTarget* const targets = fTargets.data();
+  const char* const base = b.text.data();
+  const TToken* t = b.tokens.get();
+  const TToken* const end = t + b.count;
+  for (; t != end; ++t) {
+    // The targets of the changes ahead are on their way while these are
+    // made: across ten thousand variables nearly every one misses the
+    // cache.
+    if (end - t > 8 && targets) __builtin_prefetch(&targets[t[8].First()], 1);
+    switch (t->Kind()) {
+      case TToken::kNumber:
+        ChangeNumber<false>(targets[t->First()], t->value);
+        break;
+      case TToken::kLevel:
+        ApplyLevel(targets, t->First(), static_cast<char>(t->value));
+        break;
+      case TToken::kTime: {
+        if (fMarked && t->value < fMark) {
+          const char* digits = base + t->offset + 1;
+          const char* d = digits;
+          while (*d >= '0' && *d <= '9') ++d;
+          result = TimeMark(std::string_view(digits, static_cast<std::size_t>(d - digits)),
+                            startLine + static_cast<long>(std::count(base, base + t->offset, '\n')));
+          return false;
+        }
+        SetTime(t->value);
+        if (fPastEnd) {
+          result = true;
+          return false;
+        }
+        break;
+      }
+      case TToken::kBits: {
+        const std::string_view bits(base + t->offset, static_cast<std::size_t>(t->value & 0xFFFFFFFFu));
+        std::uint64_t number = 0;
+        const bool plain = vcdvalues::BitsToNumber(bits, number);
+        ApplyParsedBits(t->First(), bits, plain, number, startLine + static_cast<long>(t->value >> 32));
+        break;
+      }
+      case TToken::kKeyword:
+        Keyword(std::string_view(base + t->offset, static_cast<std::size_t>(t->value)));
+        break;
+      case TToken::kSlow: {
+        fIn.SetLine(startLine + static_cast<long>(t->value >> 32));
+        source.ReadOwn(t->offset, static_cast<std::size_t>(t->value & 0xFFFFFFFFu));
+        int r = kAtLimit;
+        if (!fIn.Refill()) {
+          if (fIn.tooLong) FailAt("a word longer than 256 MiB", fIn.Line());
+          r = fIn.tooLong ? kFailed : kEnded;
+        } else {
+          r = ValueLoop();
+        }
+        if (r != kAtLimit) {
+          result = r == kEnded;
+          return false;
+        }
+        // Its words ran on: the block (and perhaps more) is read.
+        if (source.Overrun()) return true;
+        break;
+      }
+    }
+  }
+  fIn.SetLine(startLine + b.lines);
+  return true;
+}
+
+bool TVcdPass::BlockValues(int workers) {
+  fPlainWidth.clear();
+  for (const TTarget& g : fTargets) fPlainWidth.push_back(g.plainNumbers ? g.numberWidth : 0);
+  vcdblocks::TBlockSource source(fIn.Stream(), fIn.TakeRest(), workers, gVcdBlockBytes,
+                                 [this](vcdblocks::TBlock& b) { Tokenise(b); });
+  fIn.UseBlocks(&source);
+  // The scanner lets go of the blocks before they go.
+  struct TDetach {
+    TVcdScanner& scanner;
+    ~TDetach() { scanner.UseBlocks(nullptr); }
+  } detach{fIn};
+  bool result = true;
+  while (vcdblocks::TBlock* b = source.Next()) {
+    if (!ApplyBlock(source, *b, result)) return result;
+    Progress();
+    if (stopped) return false;
+  }
   if (fIn.tooLong) return FailAt("a word longer than 256 MiB", fIn.Line());
   return true;
 }
+
 
 void TVcdPass::AdjustSignalEndTimesAfterLoad() {
   const double end = std::min(fTime, fEnd);
@@ -1961,6 +2292,11 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   }
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;
+}
+
+void SetVcdReadThreads(int workers, std::size_t blockBytes) {
+  gVcdWorkers = workers;
+  gVcdBlockBytes = blockBytes;
 }
 
 void TVcdSignalLoader::LoadSelectedSignals(TSigList* list) {

@@ -27,6 +27,13 @@
 // read.  A file that cannot be read, that breaks off, whose time goes back
 // or that holds a word no value change begins with is reported with its
 // line; what was read before stays.
+//
+// The value section of a large file is read in blocks that worker threads
+// tokenise (vcdblocks.h) while the loading pass applies them in file
+// order; every item a worker cannot read alone is read by the pass itself,
+// so the rows, values, messages and their lines are those of a read on one
+// thread.
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,3 +80,11 @@ bool VCD_To_IF(TFileParse& reader);
 // file that cannot be opened (the user was told).  reachedEnd reports
 // whether the definitions ended.
 bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd = nullptr);
+
+// How the loading pass reads a file's value section: beside its own thread,
+// `workers` threads tokenise blocks of blockBytes (0 workers: its own
+// thread alone; -1, the default: the machine's processors, at most 8
+// threads in all, for a file large enough and a machine of three
+// processors or more, where they pay).  The result is
+// the same however it is read.
+void SetVcdReadThreads(int workers, std::size_t blockBytes = std::size_t(1) << 18);

@@ -1,0 +1,215 @@
+#include "io/import/vcdblocks.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace vcdblocks {
+namespace {
+
+inline bool IsSeparator(unsigned char c) { return c <= 32 || c == 127; }
+
+// A block never grows past this looking for a line end: a word longer
+// than every buffer is the reader's to refuse.
+constexpr std::size_t kMaxBlock = std::size_t(1) << 28;
+
+}  // namespace
+
+int MachineWorkers() {
+  unsigned n = std::thread::hardware_concurrency();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&set));
+    if (allowed > 0 && (n == 0 || allowed < n)) n = allowed;
+  }
+  n = std::min(n, 8u);
+  // On two processors a worker beside the reader gained nothing on few
+  // variables and cost a fifth of the time on ten thousand: the reader
+  // reads alone there.
+  return n >= 3 ? static_cast<int>(n) - 1 : 0;
+}
+
+TBlockSource::TBlockSource(std::istream& in, std::string carry, int workers, std::size_t blockBytes,
+                           TTokeniser tokenise)
+    : fIn(in),
+      fCarry(std::move(carry)),
+      fBlockBytes(std::max<std::size_t>(blockBytes, 64)),
+      fTokenise(std::move(tokenise)),
+      // Enough blocks ahead that no worker waits while the reader applies
+      // one, few enough that the blocks in flight stay a few megabytes (the
+      // reader's own thread, which applies them, is the slower side).
+      fAhead(static_cast<std::size_t>(std::clamp(workers, 1, 4)) + 1) {
+  for (int i = 0; i < std::max(workers, 1); ++i) fThreads.emplace_back([this] { Work(); });
+}
+
+TBlockSource::~TBlockSource() {
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    fStop = true;
+  }
+  fCanWork.notify_all();
+  for (std::thread& t : fThreads) t.join();
+}
+
+bool TBlockSource::Read(TBlock& b) {
+  std::vector<char>& t = b.text;
+  if (t.size() < fBlockBytes + TBlock::kPadding) t.resize(fBlockBytes + TBlock::kPadding);
+  // What the reader had read already comes first, a block at a time.
+  std::size_t n = std::min(fCarry.size() - fCarryAt, fBlockBytes);
+  std::memcpy(t.data(), fCarry.data() + fCarryAt, n);
+  fCarryAt += n;
+  if (fCarryAt == fCarry.size()) {
+    fCarry.clear();
+    fCarryAt = 0;
+  }
+  std::size_t cut = 0;
+  for (;;) {
+    while (n < t.size() - TBlock::kPadding && !fStreamEnd && fCarry.empty()) {
+      fIn.read(t.data() + n, static_cast<std::streamsize>(t.size() - TBlock::kPadding - n));
+      const auto got = static_cast<std::size_t>(fIn.gcount());
+      if (got == 0) fStreamEnd = true;
+      n += got;
+    }
+    if (fStreamEnd && fCarry.empty()) {
+      cut = n;
+      break;
+    }
+    // After the last line end that a time mark follows, in the block's
+    // second half; else after its last line end; else after any separator.
+    const std::size_t half = n / 2;
+    for (std::size_t i = n - 1; i > half && !cut; --i)
+      if (t[i] == '#' && t[i - 1] == '\n') cut = i;
+    for (std::size_t i = n; i > 0 && !cut; --i)
+      if (t[i - 1] == '\n') cut = i;
+    for (std::size_t i = n; i > 0 && !cut; --i)
+      if (IsSeparator(static_cast<unsigned char>(t[i - 1]))) cut = i;
+    if (cut || t.size() >= kMaxBlock) {
+      if (!cut) cut = n;
+      break;
+    }
+    t.resize(t.size() * 2);
+    // A word longer than the block: more of the carry, then of the stream.
+    const std::size_t more = std::min(fCarry.size() - fCarryAt, t.size() - TBlock::kPadding - n);
+    std::memcpy(t.data() + n, fCarry.data() + fCarryAt, more);
+    n += more;
+    fCarryAt += more;
+    if (fCarryAt == fCarry.size()) {
+      fCarry.clear();
+      fCarryAt = 0;
+    }
+  }
+  if (n == 0) return false;
+  // The words after the cut come first in the next block: still in the
+  // carry when the block came from it whole.
+  if (cut < n) {
+    if (!fCarry.empty()) fCarryAt -= n - cut;
+    else fCarry.assign(t.data() + cut, n - cut);
+  }
+  b.size = cut;
+  std::fill_n(t.data() + cut, TBlock::kPadding, '\n');
+  if (fStreamEnd && fCarry.empty()) fReadEnd = true;
+  return true;
+}
+
+bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
+  std::unique_ptr<TBlock> b;
+  if (!fFree.empty()) {
+    b = std::move(fFree.back());
+    fFree.pop_back();
+  } else {
+    b = std::make_unique<TBlock>();
+  }
+  const std::uint64_t seq = fNextRead;
+  try {
+    if (!Read(*b)) {
+      fReadEnd = true;
+      fReady.notify_all();
+      fCanWork.notify_all();
+      return false;
+    }
+    ++fNextRead;
+    if (fReadEnd) fCanWork.notify_all();
+    lock.unlock();
+    b->MakeRoom(fBlockBytes);
+    fTokenise(*b);
+    lock.lock();
+  } catch (...) {
+    if (!lock.owns_lock()) lock.lock();
+    if (!fFailure) fFailure = std::current_exception();
+    fStop = true;
+    fReady.notify_all();
+    fCanWork.notify_all();
+    return false;
+  }
+  fDone.emplace(seq, std::move(b));
+  fReady.notify_all();
+  return true;
+}
+
+void TBlockSource::Work() {
+  std::unique_lock<std::mutex> lock(fLock);
+  for (;;) {
+    fCanWork.wait(lock, [this] { return fStop || fReadEnd || fNextRead < fNextTake + fAhead; });
+    if (fStop || fReadEnd || !TakeOne(lock)) return;
+  }
+}
+
+TBlock* TBlockSource::Next() {
+  std::unique_lock<std::mutex> lock(fLock);
+  if (fCurrent) {
+    fFree.push_back(std::move(fCurrent));
+    fCanWork.notify_one();
+  }
+  fCursor = fPullEnd = 0;
+  fOverrun = false;
+  if (fEnded) return nullptr;
+  for (;;) {
+    if (fFailure) std::rethrow_exception(fFailure);
+    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fNextRead)) break;
+    // The block no worker has begun (on a machine busy with other work
+    // the workers may not run at all) is read here rather than waited for.
+    if (fNextRead == fNextTake && !fReadEnd && !fStop) {
+      TakeOne(lock);
+      continue;
+    }
+    fReady.wait(lock);
+  }
+  auto it = fDone.find(fNextTake);
+  if (it == fDone.end()) {
+    fEnded = true;
+    return nullptr;
+  }
+  fCurrent = std::move(it->second);
+  fDone.erase(it);
+  ++fNextTake;
+  fCanWork.notify_one();
+  return fCurrent.get();
+}
+
+bool TBlockSource::Pull(const char*& bytes, std::size_t& count) {
+  if (fCurrent && fCursor < fPullEnd) {
+    bytes = fCurrent->text.data() + fCursor;
+    count = fPullEnd - fCursor;
+    fCursor = fPullEnd;
+    return true;
+  }
+  if (fCurrent && fCursor < fCurrent->size) {
+    bytes = fCurrent->text.data() + fCursor;
+    count = fCurrent->size - fCursor;
+    fCursor = fPullEnd = fCurrent->size;
+    fOverrun = true;
+    return true;
+  }
+  TBlock* b = Next();
+  fOverrun = true;
+  if (!b) return false;
+  bytes = b->text.data();
+  count = b->size;
+  fCursor = fPullEnd = b->size;
+  return true;
+}
+
+}  // namespace vcdblocks

@@ -1,0 +1,131 @@
+#pragma once
+// The value section of a large VCD file in blocks: worker threads read the
+// file in blocks cut at line ends (at a time mark's line where one is near)
+// and tokenise each into the changes of the variables chosen, while the
+// reader's own thread takes the blocks in file order and applies them.
+// A block whose words the tokeniser cannot read alone (an item that needs
+// the file's state, or that runs on into the next block) says where, and
+// the reader reads those words itself, pulling bytes through this source,
+// so that the result is the one of a read on one thread.
+#include <condition_variable>
+#include <cstddef>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vcdblocks {
+
+// One change or mark of a block, in file order.
+struct TToken {
+  enum TKind : std::uint32_t {
+    kTime,     // value: the mark; offset: its '#'
+    kLevel,    // value: the level's character
+    kNumber,   // value: the bits as a number, for a row that holds numbers
+    kBits,     // offset: the bits; value: their count, and the line (relative) above 32
+    kKeyword,  // offset and value (length): a $dumpvars, $dumpall, $dumpon, $dumpoff or $end
+    kSlow,     // from offset to value's low half (a line start), the reader reads the words
+               // itself; value's high half: the line (relative) of offset
+  };
+  std::uint64_t value;
+  std::uint32_t offset;
+  std::uint32_t firstAndKind;  // the first target of the identifier code, shifted by 4
+  TKind Kind() const { return static_cast<TKind>(firstAndKind & 15); }
+  int First() const { return static_cast<int>(firstAndKind >> 4); }
+};
+
+struct TBlock {
+  std::vector<char> text;   // size bytes, then kPadding line ends
+  std::size_t size = 0;
+  std::size_t limit = 0;    // after the last separator: words before it end before it
+  long lines = 0;           // line ends before limit
+  // The tokens, count of them, in room for more than the block can have
+  // (a change takes three bytes at least): written without a test for
+  // room or a clearing of the store first.
+  std::unique_ptr<TToken[]> tokens;
+  std::size_t count = 0, room = 0;
+  // Room for a block of `usual` bytes made once, so that a recycled
+  // block's store is the one its pages were touched in already.
+  void MakeRoom(std::size_t usual) {
+    const std::size_t need = std::max(size, usual) / 2 + 4;
+    if (room < need) {
+      tokens = std::make_unique_for_overwrite<TToken[]>(need);
+      room = need;
+    }
+    count = 0;
+  }
+  static constexpr std::size_t kPadding = 64;
+};
+
+// The source of a read's value section from `carry` (what the reader had
+// read already) on through the stream.
+class TBlockSource {
+ public:
+  using TTokeniser = std::function<void(TBlock&)>;
+  TBlockSource(std::istream& in, std::string carry, int workers, std::size_t blockBytes, TTokeniser tokenise);
+  ~TBlockSource();
+  TBlockSource(const TBlockSource&) = delete;
+  TBlockSource& operator=(const TBlockSource&) = delete;
+
+  // The next block in file order, its tokens made (null at the end of the
+  // input); the block before it is given back.
+  TBlock* Next();
+  // The reader reads [from, to) of the current block itself next: the next
+  // Pull gives those bytes.
+  void ReadOwn(std::size_t from, std::size_t to) {
+    fCursor = from;
+    fPullEnd = to;
+    fOverrun = false;
+  }
+  // Bytes for the reader's own words: the range ReadOwn named, then the
+  // rest of the block and the blocks after it whole (their tokens no
+  // longer apply: Overrun).  False at the end of the input.
+  bool Pull(const char*& bytes, std::size_t& count);
+  // Whether the reader's own words ran past the range ReadOwn named: the
+  // current block is read to its end then.
+  bool Overrun() const { return fOverrun; }
+
+ private:
+  void Work();
+  // Reads the next block and tokenises it (the lock let go meanwhile);
+  // false at the end of the input or after a failure.
+  bool TakeOne(std::unique_lock<std::mutex>& lock);
+  // A block from the carry and the stream, cut at a line end; false when
+  // nothing is left.  Under fLock.
+  bool Read(TBlock& b);
+
+  std::istream& fIn;
+  std::string fCarry;
+  std::size_t fCarryAt = 0;  // what of the carry the blocks took
+  std::size_t fBlockBytes;
+  TTokeniser fTokenise;
+  std::mutex fLock;
+  std::condition_variable fCanWork, fReady;
+  bool fStreamEnd = false;  // the stream gave all it had
+  bool fReadEnd = false;    // every block has been handed to a worker
+  bool fStop = false;
+  std::exception_ptr fFailure;
+  std::uint64_t fNextRead = 0, fNextTake = 0;
+  std::size_t fAhead;
+  std::map<std::uint64_t, std::unique_ptr<TBlock>> fDone;
+  std::vector<std::unique_ptr<TBlock>> fFree;
+  std::unique_ptr<TBlock> fCurrent;
+  std::size_t fCursor = 0, fPullEnd = 0;
+  bool fOverrun = false;
+  bool fEnded = false;  // Next found no block
+  std::vector<std::thread> fThreads;
+};
+
+// The worker threads the machine offers a read beside its own (the
+// processors this process may run on, at most 8 threads in all; none on
+// fewer than three).
+int MachineWorkers();
+
+}  // namespace vcdblocks
