@@ -76,17 +76,16 @@ bool DiagramIs(const std::string& text) {
 }
 }  // namespace
 
-void ExecuteMenuScript(int index) {
-  TOptions* o = GetOptions();
-  if (!o || !o->DynamicScripts) return;
+void RunUserScript(const char* script) {
   // A script that only reads (a report, a count) has nothing to undo, and
   // a diagram too large for the undo buffer is not offered as a step.
   std::string before = DiagramText();
+  const bool dirtyBefore = HasDiagram() && TimingDocIsDirty();
   {
     // A script may walk millions of events; the program is busy until it
     // ends or the user stops it.
     const kv::TWaitCursor wait;
-    o->DynamicScripts->Execute(index);
+    ExecutePerlScript(script);
   }
   if (HasDiagram()) {
     const bool changed = !DiagramIs(before);
@@ -94,8 +93,11 @@ void ExecuteMenuScript(int index) {
       // A stopped script leaves the diagram as it was before it.
       RestoreDiagramFromText(before);
       GetUndoHost().UnkinkAndRepaint();
+      TimingDocSetDirtyFlag(dirtyBefore);
     } else if (changed) {
       TimingDocSaveAction("Execute Script");
+      // Also when the diagram was too large for an undo step.
+      if (HasDiagram()) TimingDocSetDirtyFlag(true);
     }
   }
   // The diagram's texts of a big diagram are large: the memory goes back.
@@ -103,6 +105,11 @@ void ExecuteMenuScript(int index) {
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif
+}
+
+void ExecuteMenuScript(int index) {
+  TOptions* o = GetOptions();
+  if (o && o->DynamicScripts) o->DynamicScripts->Execute(index);
 }
 
 void TTimingApp::CmAddScript() {
