@@ -138,7 +138,7 @@ struct TProgramHosts {
       // The importer takes the stopped load's rows back after this; once
       // it has, the diagram it leaves is checked.
       QMetaObject::invokeMethod(
-          qApp, [this, file = reading, read = reads] { if (!inRead && read == reads) ForgetStoppedFile(file); },
+          &calls, [this, file = reading, read = reads] { if (!inRead && read == reads) ForgetStoppedFile(file); },
           Qt::QueuedConnection);
     }
     // A load stopped before any row of the file stayed leaves an empty
@@ -160,6 +160,7 @@ struct TProgramHosts {
     bool inRead = false;
     bool stopped = false;
     unsigned reads = 0;
+    QObject calls;  // a call still queued goes with the host
     // A dump shorter than the closest zoom shows at that zoom: the limit is
     // no error the user made.
     void ZoomToData(double from, double to) override {
