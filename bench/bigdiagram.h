@@ -58,19 +58,24 @@ inline TProgram& Program() {
 
 // Each row toggles with spacings of 1 to 3 ns, shifted a little from row to
 // row, as imported data would be.
-inline void BuildDiagram() {
-  Program();
+// The active diagram cleared and given rows S0, S1, ... of that many edges.
+inline void BuildRows(int rows, int edges) {
   ClearActiveDiagram(false);
-  for (int s = 0; s < kSignals; ++s) {
+  for (int s = 0; s < rows; ++s) {
     const std::string name = "S" + std::to_string(s);
     auto* row = new TSignal(name.c_str(), '0');
     double t = 100.0 * s;
-    for (int i = 0; i < kEventsPerSignal; ++i) {
+    for (int i = 0; i < edges; ++i) {
       t += 1000.0 * (1 + (i * 7 + s) % 3);
       AddFutureEvent(*row, i % 2 ? '0' : '1', t);
     }
     GetScrSignals()->Add(row, true);
   }
+}
+
+inline void BuildDiagram() {
+  Program();
+  BuildRows(kSignals, kEventsPerSignal);
 }
 
 // The process's resident size now.

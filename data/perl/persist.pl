@@ -12,6 +12,9 @@ our %Cache;
 our %Compiled;
 our $OutputFile;
 our $StdinFile;
+# The package of the script run last (the program lets go of what its
+# lexicals still hold once it has ended).
+our $LastPackage;
 
 # The program's shared script modules live in lib/ beside this file.
 BEGIN {
@@ -81,6 +84,7 @@ sub compile_file {
 sub eval_file {
     my ($path, $delete, $output) = @_;
     my $package = compile_file($path);
+    $LastPackage = $delete ? undef : $package;
     local $OutputFile = $output;
     local @ARGV = defined $output ? ($output) : ();
     my $printed = '';

@@ -11,6 +11,7 @@
 #include "app/assembly_diagram.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <string>
 
@@ -29,6 +30,7 @@
 #include "dialogs/signal/diagramsim.h"
 #include "dialogs/signal/editedgesdlg.h"
 #include "document/docfileparsehost.h"
+#include "document/diagrammanager.h"
 #include "document/docoptionshost.h"
 #include "editor/reporthost.h"
 #include "editor/reportwnd.h"
@@ -48,6 +50,7 @@
 #include "project/simproject.h"
 #include "document/docexprhost.h"
 #include "model/expr/exprhost.h"
+#include "model/signals/siglist.h"
 #include "project/ui/projinstall.h"
 #include "script/accuser.h"
 #include "script/perlhost.h"
@@ -112,18 +115,52 @@ struct TProgramHosts {
     // A read that lasts shows its progress window, whose Cancel (or
     // Escape) stops it.
     void ShowReadProgress(const char* name, long line, int rows) override {
+      reading = name ? name : "";
+      inRead = true;
       if (ITimingStatusBar* bar = GetStatusBar()) bar->ShowFileReadMessage(TMyString(name), line, rows, 0);
       if (TDgmView* v = GetDgmView()) v->repaint();
       if (!qApp) return;
       if (!progress) progress = new TImportProgressDlg(gMainWindow);
       progress->Progress(name, line, rows);
     }
-    bool StopRequested() override { return progress && progress->StopRequested(); }
+    bool StopRequested() override {
+      if (!progress || !progress->StopRequested()) return false;
+      stopped = true;
+      return true;
+    }
     void RestoreStatus() override {
       if (ITimingStatusBar* bar = GetStatusBar()) bar->Restore();
       if (progress) progress->Finished();
+      inRead = false;
+      ++reads;
+      if (!stopped) return;
+      stopped = false;
+      // The importer takes the stopped load's rows back after this; once
+      // it has, the diagram it leaves is checked.
+      QMetaObject::invokeMethod(
+          &calls, [this, file = reading, read = reads] { if (!inRead && read == reads) ForgetStoppedFile(file); },
+          Qt::QueuedConnection);
+    }
+    // A load stopped before any row of the file stayed leaves an empty
+    // diagram that holds nothing of the file it was opened from: it is no
+    // longer called by the file's name (a Save would take it for the
+    // file), but as a new diagram is.
+    static void ForgetStoppedFile(const std::string& file) {
+      TDgmView* view = GetTimingDiagramManager() && GetTimingDocument() ? GetDgmView() : nullptr;
+      if (!view || file.empty() || GetScrSignals()->getItemsInContainer() != 0) return;
+      // The import dialog still open on the file may yet load it.
+      if (gImportWaveformDlg && gImportWaveformDlg->isVisible() && gImportWaveformDlg->GetLoader()) return;
+      auto canonical = [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).absoluteFilePath(); };
+      if (view->TimFile.empty() || canonical(view->TimFile) != canonical(file)) return;
+      view->SetFileName(static_cast<const char*>(TTimingDiagramManager::NewUntitledFileName()));
+      view->IsNativeFile = false;
     }
     QPointer<TImportProgressDlg> progress;
+    std::string reading;  // the file of the read under way, or of the last one
+    bool inRead = false;
+    bool stopped = false;
+    unsigned reads = 0;
+    QObject calls;  // a call still queued goes with the host
     // A dump shorter than the closest zoom shows at that zoom: the limit is
     // no error the user made.
     void ZoomToData(double from, double to) override {

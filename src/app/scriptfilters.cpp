@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/menuscript.h"
 #include "document/diagramio.h"
 #include "document/parmfiles.h"
 #include "document/writer.h"
@@ -114,4 +115,4 @@ bool TScriptFilters::ConvWrite(const TSFileName* file, const char* name, bool ci
   return ExecutePerlExportScript(name, file->GetCanonical()) != 1;
 }
 
-void TScriptFilters::RunScript(const char* script) { ExecutePerlScript(script); }
+void TScriptFilters::RunScript(const char* script) { RunUserScript(script); }

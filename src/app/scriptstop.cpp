@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/app.h"
 #include "app/mainframe.h"
@@ -27,11 +28,18 @@ class TScriptBusy : public QObject {
     if (fDepth++ > 0) return;
     fStop = false;
     fClock.start();
+    // The windows open when the script starts (the frame, the Scripts
+    // dialog it was run from) hold the diagram the script works on.
+    fHeld.clear();
+    if (gMainWindow) fHeld.push_back(gMainWindow);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && !qobject_cast<QMenu*>(w)) fHeld.push_back(w);
     if (qApp) qApp->installEventFilter(this);
   }
   void End() {
     if (fDepth == 0 || --fDepth > 0) return;
     if (qApp) qApp->removeEventFilter(this);
+    fHeld.clear();
     delete fWindow;
     fWindow = nullptr;
   }
@@ -48,8 +56,8 @@ class TScriptBusy : public QObject {
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
     // Windows the script opens itself (its questions, its message boxes)
-    // and the busy window work as ever; the main window waits.
-    const bool held = InMainWindow(o);
+    // and the busy window work as ever; the windows open before it wait.
+    const bool held = InHeldWindow(o);
     switch (e->type()) {
       case QEvent::KeyPress:
         if ((held || InWindow(o)) && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
@@ -62,7 +70,7 @@ class TScriptBusy : public QObject {
           fStop = true;
           return true;
         }
-        return held && o == gMainWindow;
+        return held && IsHeld(o);
       case QEvent::KeyRelease:
       case QEvent::ShortcutOverride:
       case QEvent::Shortcut:
@@ -86,13 +94,18 @@ class TScriptBusy : public QObject {
       if (o == fWindow) return true;
     return false;
   }
-  // The main window, its children and its menus and actions (a shortcut
-  // goes to the action, a menu is a window of its own).
-  static bool InMainWindow(QObject* o) {
-    if (!gMainWindow) return false;
+  bool IsHeld(const QObject* o) const {
+    for (const QPointer<QWidget>& w : fHeld)
+      if (w && w == o) return true;
+    return false;
+  }
+  // A window open before the script, its children and its menus, and the
+  // actions (a shortcut goes to the action, a menu is a window of its own).
+  bool InHeldWindow(QObject* o) const {
+    if (fHeld.empty()) return false;
     if (qobject_cast<QAction*>(o)) return true;
     for (; o; o = o->parent()) {
-      if (o == gMainWindow) return true;
+      if (IsHeld(o)) return true;
       if (auto* w = qobject_cast<QWidget*>(o); w && w->isWindow() && !qobject_cast<QMenu*>(w)) return false;
     }
     return false;
@@ -121,6 +134,7 @@ class TScriptBusy : public QObject {
   bool fStop = false;
   QElapsedTimer fClock;
   QPointer<QDialog> fWindow;
+  std::vector<QPointer<QWidget>> fHeld;
 };
 
 TScriptBusy& Busy() {

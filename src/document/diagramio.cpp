@@ -175,8 +175,12 @@ bool ReadDiagramFile(const char* path) {
 bool DiagramFileReadInPart() { return std::exchange(gReadInPart, false); }
 
 bool RestoreDiagramFromText(const std::string& text) {
-  ClearActiveDiagram(false);
   std::istringstream back(text);
+  return RestoreDiagramFromStream(back);
+}
+
+bool RestoreDiagramFromStream(std::istream& back) {
+  ClearActiveDiagram(false);
   const bool read = ReadStream(back);
   // The reader leaves the values' formulas to the open that follows it: a
   // diagram put back in place of another is evaluated here, or its samples

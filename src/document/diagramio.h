@@ -50,3 +50,5 @@ bool ConfirmMarkupSave();
 // Empties the active diagram (settings kept) and reads back a diagram kept
 // in the native text form; false when it could not be read to its end.
 bool RestoreDiagramFromText(const std::string& text);
+// The same from a stream of that text (a diagram too large to hold twice).
+bool RestoreDiagramFromStream(std::istream& text);

@@ -238,6 +238,10 @@ void TCall::ReturnObject(void* p, const char* package, const TTypeOps& ops) {
   fResults = 1;
 }
 
+namespace {
+constexpr std::size_t kSharedText = 8;
+}  // namespace
+
 void TCall::ReturnValues(const TValues& values) {
   KV_INTERP;
   const auto& items = values.Items();
@@ -249,7 +253,12 @@ void TCall::ReturnValues(const TValues& values) {
     switch (v.kind) {
       case TValues::kInt: sv = sv_2mortal(newSViv(static_cast<IV>(v.i))); break;
       case TValues::kNum: sv = sv_2mortal(newSVnv(v.d)); break;
-      case TValues::kText: sv = sv_2mortal(newSVpvn(v.s.data(), v.s.size())); break;
+      // A short text (a state, a radix, an empty value) is shared: a list of
+      // millions of segments then holds no string of its own per value.
+      case TValues::kText:
+        sv = sv_2mortal(v.s.size() <= kSharedText ? newSVpvn_share(v.s.data(), static_cast<I32>(v.s.size()), 0)
+                                                  : newSVpvn(v.s.data(), v.s.size()));
+        break;
       case TValues::kObject:
         Handles().Record(v.p, *v.ops);
         sv = sv_newmortal();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -218,6 +219,9 @@ void ReportScriptFailure(const std::string& path, const std::string& reason) {
                  "Script Error", kv::MB_OK | kv::MB_ICONEXCLAMATION);
 }
 
+void ReleaseScriptLexicals();
+void ShrinkPerlStacks();
+
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();
   if (gRunDepth++ == 0) gStopAsked = false;
@@ -259,6 +263,10 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
     }
     FREETMPS;
     LEAVE;
+    if (gRunDepth == 1) {
+      ReleaseScriptLexicals();
+      ShrinkPerlStacks();
+    }
   } else {
     result = ParseRunPath(path);
     failed = result != 0;
@@ -276,6 +284,59 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->ShowPerlLog(GetPerlLogPath().c_str());
   if (failed) ReportScriptFailure(path, failure);
   return result;
+}
+
+// A script's lexical arrays and hashes keep the room they grew to after
+// the script ended, for the next run: a list of millions of segments would
+// hold its memory until then.  What nothing else refers to (not captured by
+// a closure, not a state or package variable, not tied or blessed) is let
+// go; the next run makes it anew.
+void ReleaseScriptLexicals() {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  SV* last = get_sv("Embed::Persistent::LastPackage", 0);
+  if (!last || !SvOK(last)) return;
+  const std::string name = std::string(SvPV_nolen(last)) + "::handler";
+  CV* handler = get_cv(name.c_str(), 0);
+  if (!handler || CvDEPTH(handler) != 0 || CvISXSUB(handler) || !CvPADLIST(handler)) return;
+  PADLIST* padlist = CvPADLIST(handler);
+  if (PadlistMAX(padlist) < 1) return;
+  PADNAMELIST* names = PadlistNAMES(padlist);
+  PAD* pad = PadlistARRAY(padlist)[1];
+  if (!names || !pad) return;
+  const SSize_t count = std::min<SSize_t>(PadnamelistMAX(names), AvFILLp(pad));
+  for (SSize_t i = 1; i <= count; ++i) {
+    PADNAME* n = PadnamelistARRAY(names)[i];
+    SV* sv = PadARRAY(pad)[i];
+    if (!n || !PadnamePV(n) || !sv || PadnameOUTER(n) || PadnameIsOUR(n) || PadnameIsSTATE(n)) continue;
+    if (SvREFCNT(sv) != 1 || SvMAGICAL(sv) || SvOBJECT(sv) || SvREADONLY(sv)) continue;
+    if (SvTYPE(sv) == SVt_PVAV) av_undef(MUTABLE_AV(sv));
+    else if (SvTYPE(sv) == SVt_PVHV) hv_undef(MUTABLE_HV(sv));
+  }
+}
+
+// The argument and temporaries stacks grow to the longest list a script
+// returned (millions of segments) and Perl never shrinks them: between
+// runs, with no Perl frame left, they go back to a small size.
+void ShrinkPerlStacks() {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  constexpr SSize_t kKeep = SSize_t{1} << 12;
+  if (PL_curstackinfo && !PL_curstackinfo->si_prev && PL_curstack == PL_mainstack && PL_stack_sp == PL_stack_base &&
+      AvMAX(PL_curstack) > kKeep && AvALLOC(PL_curstack) == AvARRAY(PL_curstack)) {
+    SV** stack = AvALLOC(PL_curstack);
+    Renew(stack, kKeep + 1, SV*);
+    AvALLOC(PL_curstack) = stack;
+    AvARRAY(PL_curstack) = stack;
+    AvMAX(PL_curstack) = kKeep;
+    AvFILLp(PL_curstack) = 0;
+    PL_stack_base = PL_stack_sp = stack;
+    PL_stack_max = stack + kKeep;
+  }
+  if (PL_tmps_max > kKeep && PL_tmps_ix < kKeep / 2) {
+    Renew(PL_tmps_stack, kKeep, SV*);
+    PL_tmps_max = kKeep;
+  }
 }
 
 void CallFunction(const char* subName, const char* input) {

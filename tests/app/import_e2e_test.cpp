@@ -447,4 +447,27 @@ TEST_F(ImportE2E, CancelInTheProgressStopsTheLoadOfAFastBinaryFile) {
   EXPECT_GE(gActiveDiagram().scrSignals->head.next->item->ToSignal()->Events.GetNumberOfEvents(), 19999);
 }
 
+// The empty diagram a stopped load leaves holds nothing of the dump: its
+// window is called as an untitled diagram is (a Save would otherwise take
+// it for the dump), and the next import of the dump is the dump's again.
+TEST_F(ImportE2E, TheDiagramLeftByAStoppedImportIsCalledUntitled) {
+  const std::string big = work.File("big.vcd");
+  WriteLargeDump(big, 300, 4000);
+  auto caption = [] { return GetDgmView()->parentWidget()->windowTitle().toStdString(); };
+  ASSERT_EQ(caption().rfind("Diagram - untitled", 0), 0u) << caption();
+  {
+    TAnswerProgress answer(true);
+    ImportAll(big, &answer);
+    ASSERT_TRUE(answer.seen) << "the progress window came up";
+  }
+  ExpectStopped(big, "import_stopped_caption.png");
+  EXPECT_EQ(caption().rfind("Diagram - untitled", 0), 0u) << caption();
+  EXPECT_EQ(GetTimFile().find("big.vcd"), std::string::npos) << GetTimFile();
+  EXPECT_FALSE(TimingDocIsDirty());
+
+  ImportAll(big);
+  EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 300);
+  EXPECT_EQ(caption().rfind("Diagram - big.vcd", 0), 0u) << caption();
+}
+
 }  // namespace import_e2e_test

@@ -14,6 +14,7 @@
 #include "editor/reporttabs.h"
 #include "editor/reportwnd.h"
 #include "script/perlhost.h"
+#include "scriptstory.h"
 #include "view/ui/namewnd.h"
 
 namespace {
@@ -98,20 +99,6 @@ TEST_F(ScriptHostE2E, TheProgramShowsItIsBusyWhileAScriptRuns) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and gone after it";
 }
 
-// A diagram of some 3 MB, too large for the 1 MiB undo buffer: the example
-// with one row of many edges.
-std::string WriteBigDiagram(const kvtest::TTempDir& dir) {
-  std::string text = kvtest::ReadFile(apptest::kExample);
-  text += "\nSIGNAL\tBIG\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n";
-  for (int i = 0; i < 90000; ++i)
-    text += "E" + std::to_string(i) + "\t" + std::to_string(i % 2) + "\t" + std::to_string(1000 * i) + "\t" +
-            std::to_string(1000 * i) + "\t\t1\t0\tDR\t0\n";
-  text += "!\n";
-  const std::string path = dir.File("big.tim");
-  kvtest::WriteFile(path, text);
-  return path;
-}
-
 int TooLargeQuestions(const kv::TScriptedMessageBoxes& boxes) {
   int n = 0;
   for (const auto& b : boxes.Shown())
@@ -128,7 +115,7 @@ TEST_F(ScriptHostE2E, TheUndoBufferQuestionComesOnceForABigDiagram) {
                       {"Count Rows",
                        "my $n = 0; my $it = qor::NewSigObjIterator(qor::GetScrSignals());\n"
                        "$n++ while defined $it->PostInc;\nprint \"$n rows\\n\";\n"}});
-  const std::string big = WriteBigDiagram(home);
+  const std::string big = apptest::WriteBigDiagram(home);
   StartOnExample();
   dialogs.AnswerFile(big);
   run->Trigger(CM_FILEOPEN);

@@ -5,11 +5,26 @@
 // end stops it, then the interpreter, and puts the working folder back.
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/apptest.h"
 #include "script/perlhost.h"
 
 namespace apptest {
+
+// The example diagram with one row BIG of many edges, some 3 MB of text:
+// too large for the 1 MiB undo buffer.  Written into the folder as big.tim.
+inline std::string WriteBigDiagram(const kvtest::TTempDir& dir) {
+  std::string text = kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim");
+  text += "\nSIGNAL\tBIG\nDIRECTION\tinput\nRADIX\tbin\nPROPS!\n";
+  for (int i = 0; i < 90000; ++i)
+    text += "E" + std::to_string(i) + "\t" + std::to_string(i % 2) + "\t" + std::to_string(1000 * i) + "\t" +
+            std::to_string(1000 * i) + "\t\t1\t0\tDR\t0\n";
+  text += "!\n";
+  const std::string path = dir.File("big.tim");
+  kvtest::WriteFile(path, text);
+  return path;
+}
 
 class TScriptStory : public ::testing::Test {
  protected:

@@ -94,6 +94,25 @@ TEST_F(ScriptHost, ScriptsStayCompiledAndTheirErrorsGoToTheLog) {
   EXPECT_EQ(Log().find("after the run"), std::string::npos);
 }
 
+// What a script's lexicals held is let go after the run, but what lives on
+// lives on: package and state variables, lexicals a sub of the script or a
+// closure it kept still uses; a long list is made anew on the next run.
+TEST_F(ScriptHost, WhatAScriptKeepsBetweenRunsSurvivesTheRelease) {
+  Script("keeps.pl",
+         "use feature 'state';\n"
+         "our $runs; $runs++;\n"
+         "state @seen; push @seen, $runs;\n"
+         "my @list = (1 .. 200000); my %index = map { $_ => 1 } 1 .. 1000;\n"
+         "my @captured = (7, 8, 9); sub captured { return scalar @captured }\n"
+         "my $long = [1 .. 5]; $main::closure ||= sub { return scalar @$long };\n"
+         "print STDERR \"runs $runs seen @seen list \", scalar(@list), \" index \", scalar(keys %index),\n"
+         "  \" captured \", captured(), \" closure \", $main::closure->(), \"\\n\";\n");
+  EXPECT_EQ(ExecutePerlScript("keeps.pl"), 0);
+  EXPECT_EQ(Log(), "runs 1 seen 1 list 200000 index 1000 captured 3 closure 5\n");
+  EXPECT_EQ(ExecutePerlScript("keeps.pl"), 0);
+  EXPECT_EQ(Log(), "runs 2 seen 1 2 list 200000 index 1000 captured 3 closure 5\n");
+}
+
 // A failed script names itself and its reason to the user, the log comes to
 // the front, and the lines named are those of the user's own file.
 TEST_F(ScriptHost, AFailedScriptIsReportedWithTheLinesOfItsOwnFile) {

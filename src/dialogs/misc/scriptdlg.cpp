@@ -17,8 +17,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/controls/waitcursor.h"
-#include "dialogs/misc/dialoghost.h"
 #include "options/options.h"
 #include "options/scriptmgr.h"
 #include "platform/qt/execdialog.h"
@@ -234,13 +232,10 @@ void TScriptDialog::HandleListChange() {
   fFilledExtension = Text(Extension, kExtensionChars);
 }
 
-void TScriptDialog::HandleExecuteClicked() {
-  {
-    const kv::TWaitCursor wait;
-    ExecuteScriptByName(Text(Script, kScriptChars).c_str());
-  }
-  GetDialogsHost().TimingDocSaveAction("Execute Script");
-}
+// The run is the program's one way of running a user's script: busy while
+// it runs, one undo step when it changed the diagram, none when it only
+// read it or the user stopped it.
+void TScriptDialog::HandleExecuteClicked() { ExecuteScriptByName(Text(Script, kScriptChars).c_str()); }
 
 void TScriptDialog::Add() {
   if (!fShown) return;
