@@ -167,7 +167,8 @@ void OutputEventList(std::ostream& os, TSignal* row) {
   // The row's segments as every stimulus writer reads them: in time order
   // (an edge a delay moved before the one ahead of it included), unknown
   // over an uncertain edge, up to the output end.
-  const std::vector<TWaveSegment> segments = SegmentsOf(*row, ReadRowWave(*row, options), gLastOutputTime);
+  const TRowWave wave = ReadRowWave(*row, options);
+  const std::vector<TWaveSegment> segments = SegmentsOf(*row, wave, gLastOutputTime);
   if (segments.empty()) return;
   // A real takes no unknown value: where the row holds no number the
   // variable keeps the one it had.
@@ -189,6 +190,12 @@ void OutputEventList(std::ostream& os, TSignal* row) {
     OutputWaitTime(os, at - reached, at);
     reached = at;
     PrintEvent(os, row, d, level);
+  }
+  // The block lasts up to the row's last event, which ends its last level,
+  // so that a run of the model alone goes on to there.
+  if (!wave.edges.empty() && wave.edges.back().level.state == '!' && wave.edges.back().latest > reached) {
+    OutputWaitTime(os, wave.edges.back().latest - reached, wave.edges.back().latest);
+    os << "        ;\n";
   }
 }
 
