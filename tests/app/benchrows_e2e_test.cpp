@@ -156,8 +156,7 @@ TEST_F(BenchRows, TheBenchDrivesEveryRowAsDrawn) {
         ASSERT_FALSE(bench.empty()) << kvtest::ReadFile(GetPerlLogPath());
         const std::string log = dir.File("tool.log");
         std::vector<std::vector<std::string>> runs;
-        char stop[64];
-        std::snprintf(stop, sizeof stop, "--stop-time=%.0ffs", std::floor(end * fs) + 1e6);
+        const std::string stop = "--stop-time=" + std::to_string(static_cast<long long>(std::floor(end * fs)) + 1000000) + "fs";
         if (ext == ".v")
           runs = {{"iverilog", "-g1995", "-s", "testbench", "-s", "dump", "-o", "sim", "untitled_tb.v", "probe.v", "dump.v"},
                   {"vvp", "-n", "sim"}};

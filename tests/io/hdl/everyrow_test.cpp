@@ -254,12 +254,13 @@ class EveryRow : public THdlFixture {
   bool Run(int writer, const std::string& dir, double end, std::string& vcd, std::string& failure) {
     std::filesystem::create_directories(dir);
     const double fs = FsPerBaseUnit();
-    char stop[64];
-    std::snprintf(stop, sizeof stop, "--stop-time=%.0ffs", std::floor(end * fs) + 1);
-    char finish[64];
-    std::snprintf(finish, sizeof finish, "%.7f", (std::floor(end * fs) + 1) / 1e6);
+    // Just past the end, so that the end instant itself is dumped; numbers
+    // in the C form whatever the locale.
+    const long long past = static_cast<long long>(std::floor(end * fs)) + 1;
+    const std::string stop = "--stop-time=" + std::to_string(past) + "fs";
+    const std::string finish = std::to_string(past / 1000000) + "." + std::to_string(1000000 + past % 1000000).substr(1);
     const std::string dumper = "`timescale 1ns / 1fs\nmodule tb_dump;\n  initial begin $dumpfile(\"d.vcd\"); $dumpvars(0, TOP); #" +
-                               std::string(finish) + " $finish; end\nendmodule\n";
+                               finish + " $finish; end\nendmodule\n";
     vcd = dir + "/d.vcd";
     std::ostringstream text;
     switch (writer) {
@@ -378,10 +379,12 @@ class EveryRow : public THdlFixture {
     }
   }
 
-  TVhdl93Host host;
+  // Every diagram through every writer; the table of rows equal and
+  // differing goes to the output.
+  void EveryWriterOnEveryDiagram();
 };
 
-TEST_F(EveryRow, EveryWritersRunEqualsTheDrawnRows) {
+void EveryRow::EveryWriterOnEveryDiagram() {
   const bool verilog = kvtest::HaveTool("iverilog") && kvtest::HaveTool("vvp");
   const bool vhdl = kvtest::HaveTool("ghdl");
   if (!verilog && !vhdl) GTEST_SKIP() << "neither iverilog nor ghdl is installed";
@@ -427,6 +430,16 @@ TEST_F(EveryRow, EveryWritersRunEqualsTheDrawnRows) {
     table << "\n";
   }
   std::cout << table.str() << "\nLeft out by design:\n" << leftOut.str();
+}
+
+// Names as a diagram without a project gives them: what VHDL refuses in a
+// basic identifier becomes an underscore.
+TEST_F(EveryRow, EveryWritersRunEqualsTheDrawnRows) { EveryWriterOnEveryDiagram(); }
+
+// Names under a VHDL 93 project: extended identifiers.
+TEST_F(EveryRow, EveryWritersRunEqualsTheDrawnRowsUnderAVhdl93Project) {
+  TVhdl93Host host;
+  EveryWriterOnEveryDiagram();
 }
 
 }  // namespace
