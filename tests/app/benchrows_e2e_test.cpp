@@ -1,9 +1,10 @@
 // The test benches of the shipped diagrams that have compared rows, as
 // Export Test Bench writes them for a design whose inputs are every row the
-// diagram draws: under Icarus Verilog each row the bench drives, one-bit
-// or vector, clock or signal, holds the levels the diagram draws, each edge
-// at the time the project's delay selection takes (its earliest, middle or
-// latest time).
+// diagram draws: under Icarus Verilog and GHDL each row the bench drives,
+// one-bit or vector, clock or signal, holds the levels the diagram draws,
+// each edge at the time the project's delay selection takes (its earliest,
+// middle or latest time).  And the VHDL export script of a VHDL 93 project
+// through File > Export As, judged by GHDL.
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "options/options.h"
+#include "options/scriptmgr.h"
 #include "options/fixtime.h"
 #include "project/simproject.h"
 #include "script/perlhost.h"
@@ -191,6 +194,28 @@ TEST_F(BenchRows, TheBenchDrivesEveryRowAsDrawn) {
     }
   }
   EXPECT_GE(compared, 15);
+}
+
+// File > Export As, VHDL Wait, of the shipped example in a VHDL 93
+// project: the rows' names are extended identifiers there (RESET$BAR), and
+// the processes that drive them still have labels GHDL accepts.
+TEST_F(BenchRows, TheVhdlWaitExportOfAVhdl93ProjectAnalyses) {
+  if (QStandardPaths::findExecutable("ghdl").isEmpty()) GTEST_SKIP() << "ghdl is not installed (scripts/deps.sh installs it)";
+  kvtest::WriteFile(dir.File("d.tim"), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/examples/example.tim"));
+  run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
+  run->Trigger(272);  // a new project
+  ASSERT_NE(GetCurrentSimulationProject(), nullptr);
+  GetCurrentSimulationProject()->SetSimulationLanguageDialect("VHDL 93");
+  TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
+  int index = 1;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
+    if (std::string(static_cast<const char*>(e->item->Script)) == "wvhdl.epl") break;
+  dialogs.AnswerFile(dir.File("wait.vhd"), index);
+  run->Trigger(208);  // File > Export As
+  const std::string text = kvtest::ReadFile(dir.File("wait.vhd"));
+  EXPECT_NE(text.find("\\RESET$BAR\\ <= "), std::string::npos) << text;
+  const std::string log = dir.File("ghdl.log");
+  EXPECT_EQ(hdltest::RunTool({"ghdl", "-a", "--std=93", "wait.vhd"}, log, dir.Path()), 0) << kvtest::ReadFile(log) << text;
 }
 
 }  // namespace
