@@ -65,7 +65,11 @@ const char* GetStatusDriverName() { return "tb_status_driver"; }
 
 std::string GetTimingModel() {
   const TPropList* props = gActiveDiagram().props;
-  return props ? Safe(props->GetValueOrBlank("DefaultTimingModel")) : std::string();
+  const std::string model = props ? Safe(props->GetValueOrBlank("DefaultTimingModel")) : std::string();
+  // A diagram that names no model (an opened file's properties replace a
+  // new diagram's defaults) has the default one, min/max, which every
+  // other writer reads it as too.
+  return model.empty() ? "minmax" : model;
 }
 
 void CreateTopLevelSignals(std::ostream& os) {
@@ -160,39 +164,38 @@ void OutputEventList(std::ostream& os, TSignal* row) {
   TRowWaveOptions options;
   options.end = gLastOutputTime;
   options.model = TimingModelOf(GetTimingModel());
+  // The row's segments as every stimulus writer reads them: in time order
+  // (an edge a delay moved before the one ahead of it included), unknown
+  // over an uncertain edge, up to the output end.
   const TRowWave wave = ReadRowWave(*row, options);
-  if (wave.first.state == '!') return;
+  const std::vector<TWaveSegment> segments = SegmentsOf(*row, wave, gLastOutputTime);
+  if (segments.empty()) return;
   // A real takes no unknown value: where the row holds no number the
   // variable keeps the one it had.
   const bool real = IsRealRow(*row);
   std::string value;
-  if (real) value = RealLiteral(wave.first.state, wave.first.value);
-  else if (IsInoutSignal(*row) && !wave.first.driven) value = AllBits(row, 'Z');
-  else if (wave.first.state == 'V') value = DoMapping(row, wave.first.value.c_str());
-  else value = AllBits(row, wave.first.state);
+  if (real) value = RealLiteral(segments[0].state, segments[0].value);
+  else if (segments[0].state == 'V') value = DoMapping(row, segments[0].value.c_str());
+  else value = AllBits(row, segments[0].state);
+  if (IsStateVariable(value.c_str()) || IsFileHandle(value.c_str())) value = AllBits(row, 'X');
   if (!value.empty()) os << "        " << reg << " = " << value << ";\n";
   double reached = 0.0;
-  for (const TWaveEdge& e : wave.edges) {
-    const double lo = e.earliest;
-    const double hi = e.latest;
-    if (lo == hi) {
-      const double wait = std::max(0.0, lo - reached);
-      reached += wait;
-      OutputWaitTime(os, wait, lo);
-      PrintEvent(os, row, d, e.level);
-      if (lo > gLastOutputTime) break;
-    } else {
-      double wait = std::max(0.0, lo - reached);
-      reached += wait;
-      OutputWaitTime(os, wait, lo);
-      if (!real) os << "        " << reg << " = " << AllBits(row, 'X') << ";\n";
-      if (lo > gLastOutputTime) break;
-      wait = std::max(0.0, hi - lo);
-      reached += wait;
-      OutputWaitTime(os, wait, hi);
-      PrintEvent(os, row, d, e.level);
-      if (hi > gLastOutputTime) break;
-    }
+  for (size_t i = 1; i < segments.size(); ++i) {
+    TWaveLevel level;
+    level.state = segments[i].state;
+    level.value = segments[i].value;
+    // A real's stretch without a number keeps the number before it.
+    if (real && RealLiteral(level.state, level.value).empty()) continue;
+    const double at = segments[i].from;
+    OutputWaitTime(os, at - reached, at);
+    reached = at;
+    PrintEvent(os, row, d, level);
+  }
+  // The block lasts up to the row's last event, which ends its last level,
+  // so that a run of the model alone goes on to there.
+  if (!wave.edges.empty() && wave.edges.back().level.state == '!' && wave.edges.back().latest > reached) {
+    OutputWaitTime(os, wave.edges.back().latest - reached, wave.edges.back().latest);
+    os << "        ;\n";
   }
 }
 

@@ -47,25 +47,28 @@ struct TTime {
 };
 std::ostream& operator<<(std::ostream& os, TTime t) { return os << TimeInDTU(t.base) << " " << VhdlTimeUnitName(); }
 
-// The first edge of a free-running process: the edge's window as "X" when
-// it is uncertain, then the new level.  A certain edge still waits for its
-// delay, so that it comes where the phases that follow expect it.
+// The first edge of a free-running process, from the clock's offset: the
+// edge's window as "X" when it is uncertain, then the new level.  A certain
+// edge still waits for its delay, so that it comes where the phases that
+// follow expect it.  The waits go up to absolute times, so that a window
+// that opens before 0 (jitter wider than the offset) holds "X" from 0 up
+// to where it closes instead of asking for a negative wait.
 void FreeFirstEdge(std::ostream& os, const TNames& n, const TValues& v) {
-  if (!v.highStart) {
-    if (v.RiseUncertain())
-      os << "  wait for ( " << n.minLH << " );\n" << "  " << n.n << " <= 'X';\n  wait for ( " << n.maxLH << " - "
-         << n.minLH << " + " << n.jRise << " * 2 );\n";
-    else if (v.minLH != 0.0)
-      os << "  wait for ( " << n.minLH << " );\n";
-    os << "  " << n.n << " <= '1';\n";
+  const auto waitUntil = [&](const std::string& at) {
+    os << "  if ( " << at << " > now ) then\n    wait for ( " << at << " ) - now;\n  end if;\n";
+  };
+  const bool uncertain = v.highStart ? v.FallUncertain() : v.RiseUncertain();
+  const std::string& minD = v.highStart ? n.minHL : n.minLH;
+  const std::string& maxD = v.highStart ? n.maxHL : n.maxLH;
+  const std::string& jit = v.highStart ? n.jFall : n.jRise;
+  if (uncertain) {
+    waitUntil(n.off + " + " + minD + " - " + jit);
+    os << "  " << n.n << " <= 'X';\n";
+    waitUntil(n.off + " + " + maxD + " + " + jit);
   } else {
-    if (v.FallUncertain())
-      os << "  wait for ( " << n.minHL << " );\n" << "  " << n.n << " <= 'X';\n  wait for ( " << n.maxHL << " - "
-         << n.minHL << " + " << n.jFall << " * 2 );\n";
-    else if (v.minHL != 0.0)
-      os << "  wait for ( " << n.minHL << " );\n";
-    os << "  " << n.n << " <= '0';\n";
+    waitUntil(n.off + " + " + minD);
   }
+  os << "  " << n.n << (v.highStart ? " <= '0';\n" : " <= '1';\n");
 }
 
 void LoopHead(std::ostream& os, const TNames& n, bool loop) {
@@ -231,9 +234,6 @@ void VHDLshowClockNoParms(std::ostream& os, TClock* clock, bool loop) {
          << second << ";" << "\n" << "      if (tb_status /= TB_DONE) then" << "\n" << "        " << n.n << " <= "
          << level << ";" << "\n" << "      end if;\n    end if;\n  end if;\n";
   } else {
-    // The free-running process starts at the clock's offset, less the
-    // jitter of its first edge, as the self-contained process does.
-    os << "  wait for " << n.off << " - " << (v.highStart ? n.jFall : n.jRise) << ";\n";
     FreeFirstEdge(os, n, v);
   }
   LoopHead(os, n, loop);
@@ -286,9 +286,9 @@ void VHDLshowClock(std::ostream& os, TClock* clock, bool loop) {
   }
   os << "begin\n" << "    " << n.n << (v.highStart ? " <= '1';\n" : " <= '0';\n");
   if (loop) os << kStatusWait;
-  // A high start's first edge falls: its window is the fall jitter's.
-  os << "  wait for " << n.off << " - " << (v.highStart ? n.jFall : n.jRise) << ";";
   if (loop) {
+    // A high start's first edge falls: its window is the fall jitter's.
+    os << "  wait for " << n.off << " - " << (v.highStart ? n.jFall : n.jRise) << ";";
     if (!v.highStart) {
       if (delay != kHdlMinDelay && v.RiseUncertain()) {
         if (delay == kHdlMaxDelay) os << "    wait for ( " << n.maxLH << " + " << n.jRise << " * 2 );\n";

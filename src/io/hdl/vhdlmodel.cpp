@@ -24,6 +24,7 @@
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/parmtypes.h"
 #include "model/signals/clock.h"
+#include "model/signals/radix.h"
 #include "model/signals/rowkind.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
@@ -68,6 +69,9 @@ std::string LevelLiteral(TSignal* row, const TWaveLevel& level) {
   if (IsRealRow(*row)) return level.state == '!' ? "!" : RealLiteral(level.state, level.value);
   if (IsInoutSignal(*row) && !level.driven) return ToVHDLVectorStateFromSigObj(row, 'Z');
   if (level.state == '!') return "!";
+  // A value a bench hands in or reads from a data file is none here.
+  if (level.state == 'V' && (IsFileHandle(level.value.c_str()) || IsStateVariable(level.value.c_str())))
+    return ToVHDLVectorStateFromSigObj(row, 'X');
   if (level.state == 'V') return DoVHDLMapping(row, level.value.c_str());
   return ToVHDLVectorStateFromSigObj(row, level.state);
 }
@@ -208,51 +212,29 @@ void VHDLshowSignal(std::ostream& os, TSignal* row) {
 }
 
 void OutputVHDLEventList(std::ostream& os, TSignal* row) {
+  // The row's segments as every stimulus writer reads them: in time order
+  // (an edge a delay moved before the one ahead of it included), unknown
+  // over an uncertain edge, up to the output end.
   TRowWaveOptions options;
   options.end = gLastOutputTime;
-  const TRowWave wave = ReadRowWave(*row, options);
-  if (wave.first.state == '!') {
+  const std::vector<TWaveSegment> segments = SegmentsOf(*row, ReadRowWave(*row, options), gLastOutputTime);
+  if (segments.empty()) {
     os << ";\n\n";
     return;
   }
-  // An event carries the state of the segment that ends at it: an event at
-  // time 0 closes a level that lasts no time, the one after it holds at 0.
-  std::size_t from = 0;
-  const TWaveLevel* first = &wave.first;
-  if (!wave.edges.empty() && IsReallyEqual(wave.edges[0].latest, 0.0) && wave.edges[0].level.state != '!') {
-    first = &wave.edges[0].level;
-    from = 1;
-  }
-  // A real takes no unknown value: where the row holds no number the
-  // signal keeps the one it had (from 0.0 at the start).
-  const bool real = IsRealRow(*row);
-  std::string initial;
-  if (real) {
-    initial = RealLiteral(first->state, first->value);
-    if (initial.empty()) initial = "0.0";
-  } else if (IsInoutSignal(*row) && !first->driven) initial = ToVHDLVectorStateFromSigObj(row, 'Z');
-  else if (first->state == 'V') initial = DoVHDLMapping(row, first->value.c_str());
-  else initial = ToVHDLVectorStateFromSigObj(row, first->state);
-  std::vector<TElement> elements{{initial, 0.0}};
-  const std::string unknown = ToVHDLVectorStateFromSigObj(row, 'X');
-  for (std::size_t i = from; i < wave.edges.size(); ++i) {
-    const double hi = wave.edges[i].latest;
-    // A real's uncertain edge has no unknown stretch: the number changes at
-    // its latest time.
-    const double lo = real ? hi : wave.edges[i].earliest;
-    const std::string next = LevelLiteral(row, wave.edges[i].level);
-    if (real && next.empty()) continue;
-    if (IsReallyEqual(lo, hi)) {
-      if (next == "!") break;
-      AddElement(elements, next, lo);
-      if (lo > gLastOutputTime) break;
-    } else {
-      AddElement(elements, unknown, lo);
-      if (lo > gLastOutputTime) break;
-      if (next == "!") break;
-      AddElement(elements, next, hi);
-      if (hi > gLastOutputTime) break;
+  std::vector<TElement> elements;
+  for (const TWaveSegment& s : segments) {
+    TWaveLevel level;
+    level.state = s.state;
+    level.value = s.value;
+    std::string literal = LevelLiteral(row, level);
+    // A real takes no unknown value: where the row holds no number the
+    // signal keeps the one it had (from 0.0 at the start).
+    if (literal.empty()) {
+      if (!elements.empty()) continue;
+      literal = "0.0";
     }
+    AddElement(elements, literal, s.from);
   }
   os << kElementLead << elements.front().literal;
   for (size_t i = 1; i < elements.size(); ++i) {

@@ -79,12 +79,17 @@ void THdlFixture::Units(TUnit base, TUnit display) {
 void THdlFixture::Load(const std::string& records) {
   const std::string path = work.File("fixture.tim");
   kvtest::WriteFile(path, "Veduvi Duvidid Evavov v7.0 - Output File\n\n" + records);
-  ClearActiveDiagram(false);
-  ASSERT_TRUE(ReadDiagramFile(path.c_str()));
+  ASSERT_TRUE(LoadFile(path));
   for (const kv::TMessage& m : boxes.Shown()) ADD_FAILURE() << m.caption << ": " << m.text;
+}
+
+bool THdlFixture::LoadFile(const std::string& path) {
+  ClearActiveDiagram(false);
+  if (!ReadDiagramFile(path.c_str())) return false;
   // The program parses the values' formulas once the diagram is read.
   if (TParmDataList* values = gActiveDiagram().parmDatas)
     for (auto* e = values->head.next; e != &values->tail; e = e->next) e->item->ReparseExprs();
+  return true;
 }
 
 int RunTool(const std::vector<std::string>& args, const std::string& outFile, const std::string& dir) {

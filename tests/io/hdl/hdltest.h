@@ -47,6 +47,9 @@ class THdlFixture : public ::testing::Test {
   void TearDown() override;
   // Reads the records (after the native header) as the active diagram.
   void Load(const std::string& records);
+  // Reads a diagram file as the active diagram, as File > Open does; false
+  // when it cannot be read.
+  bool LoadFile(const std::string& path);
   // The base and display units before a Load.
   void Units(TUnit base, TUnit display);
   std::string File(const std::string& name) const { return work.File(name); }

@@ -101,8 +101,6 @@ TEST_F(VerModel, TextOfASmallDiagram) {
             "  end\n\n"
             "initial\n"
             "  begin                  //SIGNAL \\2x \n"
-            "        \\2x  = 1'b1;\n"
-            "      #0.000000\n"
             "        \\2x  = 1'b0;\n"
             "      #12.500000                    // Abs Time: 12.500000\n"
             "        ;\n"
@@ -365,7 +363,8 @@ TEST_F(VerModel, OnlyAClockAndNoEndMarker) {
   EXPECT_NE(text.find("parameter CLK_stop_time = 2000.000000;"), std::string::npos) << text;
   EXPECT_NE(text.find("while ( $time < CLK_stop_time )"), std::string::npos);
   EXPECT_NE(text.find("  initial\n    begin\n    end\nendmodule\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("TYPICAL TIMING set in the Simulation Preferences dialog.  \n\n\n"), std::string::npos);
+  // A diagram that names no timing model has the default one.
+  EXPECT_NE(text.find("// Timing model is min/max timing. "), std::string::npos) << text;
 }
 
 TEST_F(VerModel, SdfFrameHoldsTheSimulatedRowsCode) {

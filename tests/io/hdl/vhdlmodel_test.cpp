@@ -194,9 +194,9 @@ TEST_F(VhdlModel, Waveforms) {
   EXPECT_EQ(wave("A"), "  A <= transport\n        '1',\n        'X' after 10 ns,\n        '1' after 12 ns;\n\n")
       << "an element at the time of the one before it takes its place";
   EXPECT_NE(wave("IO").find("'1',"), std::string::npos);
-  // The waveform stops after the first event beyond the output end time.
-  EXPECT_EQ(wave("L"), "  L <= transport\n        '0',\n        '1' after 10 ns,\n        '0' after 20 ns,\n"
-                       "        '1' after 300 ns;\n\n");
+  // The waveform stops at the output end time: a level that begins past it
+  // is never reached.
+  EXPECT_EQ(wave("L"), "  L <= transport\n        '0',\n        '1' after 10 ns,\n        '0' after 20 ns;\n\n");
 }
 
 TEST_F(VhdlModel, ClockTexts) {

@@ -136,13 +136,30 @@ sub vhdl_changes {
     return grep { !$r->{real} || $_->[1] ne 'x' } @{$r->{weak_changes} || $r->{changes}};
 }
 
+# A process label is a basic identifier, also where the signal it drives has
+# an extended one; each is one of its own.
+sub vhdl_label {
+    my ($name, $taken) = @_;
+    (my $l = $name) =~ s/[^A-Za-z0-9]+/_/g;
+    $l =~ s/^_+|_+$//g;
+    $l = "s_$l" unless $l =~ /^[A-Za-z]/;
+    $l .= '_stimulus';
+    my $n = 1;
+    $n++ while $taken->{lc($n > 1 ? "${l}_$n" : $l)};
+    $l = "${l}_$n" if $n > 1;
+    $taken->{lc $l} = 1;
+    return $l;
+}
+
 sub vhdl_wait {
     my @rows = stimulus(reals => 1);
     my $unit = base_unit();
     my $t = vhdl_head('wait_stimulus', @rows);
+    my %taken = map { lc(vhdl_name($_->{name})) => 1 } @rows;
     for my $r (@rows) {
         my $n = vhdl_name($r->{name});
-        $t .= "\n  ${n}_stimulus : process\n  begin\n";
+        my $label = vhdl_label($n, \%taken);
+        $t .= "\n  $label : process\n  begin\n";
         my $now = 0;
         for my $c (vhdl_changes($r)) {
             my $wait = $c->[0] - $now;

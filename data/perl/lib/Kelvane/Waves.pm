@@ -66,9 +66,14 @@ sub to_bits {
         }
     } else {
         my $per = $kDigits{$radix} // 4;
+        my $digit = $per == 1 ? qr/[01]/ : $per == 3 ? qr/[0-7]/ : qr/[0-9a-fA-F]/;
         for my $d (split //, $value) {
             if ($d =~ /[xX]/) { $bits .= 'x' x $per; next; }
             if ($d =~ /[zZ]/) { $bits .= 'z' x $per; next; }
+            # A text that is no value of the radix (a bench's input, a
+            # value read from a data file) is unknown, as the program's
+            # own writers give it.
+            return 'x' x $width unless $d =~ $digit;
             my $n = hex($d);
             $n = oct($d) if $per == 3;
             $bits .= substr(sprintf('%04b', $n), 4 - $per);
