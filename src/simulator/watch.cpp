@@ -150,6 +150,8 @@ std::unordered_map<const tree_node*, std::unique_ptr<TWatchedDecl>>& WatchedDecl
 struct TRowLog {
   struct TDecl {
     TWatchedDecl* watched;
+    // Its marker: the numbers a marker keeps are checked against it.
+    const Marker* marker;
   };
   std::vector<TDecl> decls;
   // Numbers given back; free again once no logged change names them.
@@ -189,7 +191,7 @@ uint32_t NewDeclIndex(TWatchedDecl* watched) {
     index = uint32_t(r.decls.size());
     r.decls.emplace_back();
   }
-  r.decls[index] = {watched};
+  r.decls[index] = {watched, nullptr};
   return index;
 }
 
@@ -649,6 +651,9 @@ void KeepInMarker(Marker* m, tree_node* decl, uint32_t index) {
 void RowChanged(Marker* m) {
   TRowLog& r = RowLog();
   const uint32_t index = m->aux & ~kKeptWay, way = m->aux & kKeptWay;
+  // A marker left on a declaration after its links were forgotten (the
+  // links of a design whose memory stays) reaches no row.
+  if (index >= r.decls.size() || r.decls[index].marker != m) [[unlikely]] return;
   if (!SliceCache().inSlice || way == kTakenAtOnce) [[unlikely]] return ChangedNow(r.decls[index].watched);
   const auto* g = static_cast<const group*>(m->info);
   const uint32_t time = NowIndex();
@@ -1122,6 +1127,7 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
     if (watched->marker) {
       watched->marker->ring = nullptr;
       KeepInMarker(watched->marker, v, watched->index);
+      RowLog().decls[watched->index].marker = watched->marker;
       thread_marker(watched->marker);
     }
   }
