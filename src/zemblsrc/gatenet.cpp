@@ -77,13 +77,14 @@ struct path_input {
   uint32_t delay[9];
 };
 // Within a time a gate's own delayed change comes before a path's or a
-// connection's (kind 1), as the generic path's gate queue runs before the
-// processes that carry those.
+// connection's (whose order has its top bit set), as the generic path's
+// gate queue runs before the processes that carry those; then they come
+// in the order queued.
+constexpr uint64_t kAfterGates = uint64_t(1) << 63;
 struct timed_event {
   uint64_t due;
-  uint64_t seq;
+  uint64_t order;  // the top bit, then the timing's seq
   uint32_t timing;
-  uint32_t kind;
 };
 
 struct udp_def {
@@ -252,13 +253,10 @@ bool pending() { return gHead < gQueue.size(); }
 inline uint64_t ticks(const Time64& t) { return (uint64_t(t.high) << 32) | t.low; }
 inline Time64 time_of(uint64_t v) { return Time64{uint32_t(v >> 32), uint32_t(v)}; }
 
-bool later(const timed_event& a, const timed_event& b) {
-  if (a.due != b.due) return a.due > b.due;
-  return a.kind != b.kind ? a.kind > b.kind : a.seq > b.seq;
-}
+bool later(const timed_event& a, const timed_event& b) { return a.due != b.due ? a.due > b.due : a.order > b.order; }
 bool live(const timed_event& e) {
   const gate_timing& t = gTimings[e.timing];
-  return t.waiting && t.seq == e.seq;
+  return t.waiting && t.seq == (e.order & ~kAfterGates);
 }
 
 void wait_until(uint32_t ti, uint64_t due, uint8_t v) {
@@ -274,7 +272,7 @@ void wait_until(uint32_t ti, uint64_t due, uint8_t v) {
     std::make_heap(gEvents.begin(), gEvents.end(), later);
   }
   const net_gate& g = gGates[t.gate];
-  gEvents.push_back(timed_event{due, t.seq, ti, g.timed == kOwnDelay && g.kind != K_COPY ? 0u : 1u});
+  gEvents.push_back(timed_event{due, t.seq | (g.timed == kOwnDelay && g.kind != K_COPY ? 0 : kAfterGates), ti});
   std::push_heap(gEvents.begin(), gEvents.end(), later);
 }
 
