@@ -622,7 +622,7 @@ class TVcdPass {
   int ValueLoop();
   // The value section in blocks tokenised by that many workers.
   bool BlockValues(int workers);
-  // A worker's part: the block's changes of chosen variables as tokens,
+  // A worker's share: the block's changes of chosen variables as tokens,
   // up to each item it cannot read alone.  Reads only what the loading
   // pass no longer changes.
   void Tokenise(vcdblocks::TBlock& b) const;
