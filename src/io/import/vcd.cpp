@@ -453,6 +453,20 @@ struct alignas(64) TTarget {
 static_assert(offsetof(TTarget, bin) <= 64, "the fields of a change share one cache line");
 #pragma GCC diagnostic pop
 
+// Past the separators from p, counting the line ends.
+[[gnu::always_inline]] inline void SkipSeparators(const char*& p, const char* lim, long& line) {
+  if (lim - p >= 2 && *p == '\n' && !IsSeparator(static_cast<unsigned char>(p[1]))) [[likely]] {
+    // One line end between two words, the usual case.
+    ++line;
+    ++p;
+    return;
+  }
+  while (p < lim && IsSeparator(static_cast<unsigned char>(*p))) {
+    if (*p == '\n') ++line;
+    ++p;
+  }
+}
+
 // The word after blanks and tabs from e (the code after a value's word),
 // from q to ce: false when the line or the buffer ends first.
 inline bool CodeOnTheLine(const char* e, const char* lim, const char*& q, const char*& ce) {
@@ -608,7 +622,7 @@ class TVcdPass {
   int ValueLoop();
   // The value section in blocks tokenised by that many workers.
   bool BlockValues(int workers);
-  // A worker's part: the block's changes of chosen variables as tokens,
+  // A worker's share: the block's changes of chosen variables as tokens,
   // up to each item it cannot read alone.  Reads only what the loading
   // pass no longer changes.
   void Tokenise(vcdblocks::TBlock& b) const;
@@ -1897,7 +1911,6 @@ int TVcdPass::ValueLoop() {
   const char* p = fIn.Ptr();
   const char* lim = fIn.Limit();
   long line = fIn.Line();
-  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   // Neither changes in the loop ($var among the values only counts).
   const TDirect direct{fDirectPages.data(), DirectSize()};
   // The changes made at once.
@@ -1932,16 +1945,7 @@ int TVcdPass::ValueLoop() {
     [[gnu::always_inline]] void Level(int first, char level) { pass.ApplyLevel(targets, first, level); }
   } apply{*this, fTargets.data(), line};
   for (;;) {
-    if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
-      // One line end between two words, the usual case.
-      ++line;
-      ++p;
-    } else {
-      while (p < lim && sep(*p)) {
-        if (*p == '\n') ++line;
-        ++p;
-      }
-    }
+    SkipSeparators(p, lim, line);
     if (p >= lim) {
       fIn.Seek(p, line);
       // On several threads the blocks' reader goes on from here.
@@ -2004,7 +2008,6 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
   const char* p = base;
   const char* const lim = base + limit;
   long line = 0;
-  auto sep = [](char c) { return IsSeparator(static_cast<unsigned char>(c)); };
   const TDirect direct{fDirectPages.data(), DirectSize()};
   // Every token takes two bytes of the block at least (a level and its
   // code; an item of the reader's own its line): the room always suffices.
@@ -2049,15 +2052,7 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
     }
   } tokens{fPlainWidth.data(), put, off, lineAbove};
   for (;;) {
-    if (lim - p >= 2 && *p == '\n' && !sep(p[1])) [[likely]] {
-      ++line;
-      ++p;
-    } else {
-      while (p < lim && sep(*p)) {
-        if (*p == '\n') ++line;
-        ++p;
-      }
-    }
+    SkipSeparators(p, lim, line);
     if (p >= lim) break;
     const char* w = p;
     const int read = ReadItem(w, lim, direct, tokens, p);
