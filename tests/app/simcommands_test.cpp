@@ -2,6 +2,7 @@
 // run, pause and restart a design with the engine back end, with the
 // status bar and the harbor's buttons following each run state.
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
