@@ -218,6 +218,9 @@ class TMyPrinter : public TBasePrinter {
   // With EntireTime set: the time range becomes 0 to GetLastPrintTime.
   void ApplyEntireTime();
   int ComputeDiagramPixelWidth(bool names) const;
+  // The strip above each band's rows: the time line when it prints, and the
+  // labels of the markers fixed to a time.
+  int HeaderBand() const;
   double ScrollToTime(double t, bool names);
   int GetMaxVertPages(TSigObjIterator first);
   TSigObjIterator ScrollToSignalI(TSigObjIterator top);

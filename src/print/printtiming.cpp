@@ -112,6 +112,12 @@ void TMyPrinter::ApplyEntireTime() {
   TTimingPrintSettings::SetField(Settings->ToTime, t);
 }
 
+int TMyPrinter::HeaderBand() const {
+  const int timeLine = Settings && Settings->PrintTimeLine ? TimeLineHeight() : 0;
+  const int markers = DrawWnd && DrawWnd->PrintMarkerBand ? DrawWnd->PrintMarkerBand->Height() : 0;
+  return timeLine + markers;
+}
+
 int TMyPrinter::ComputeDiagramPixelWidth(bool names) const {
   int w = PrintableRect.right - PrintableRect.left - 1;
   if (names) w -= LabelPaneWidth() + 2;
@@ -129,7 +135,7 @@ double TMyPrinter::ScrollToTime(double t, bool names) {
 // taller than a page gets a band of its own.
 int TMyPrinter::GetMaxVertPages(TSigObjIterator first) {
   int available = PrintableRect.bottom - PrintableRect.top;
-  if (Settings->PrintTimeLine) available -= TimeLineHeight();
+  available -= HeaderBand();
   const int units = std::max(1, available / std::max(1, DrawWnd->RowUnit()));
   int bands = 1, used = 0;
   for (TSigObjIterator it = first; it.NotAtTail(); it.PreIncSkipHid()) {
@@ -146,7 +152,7 @@ int TMyPrinter::GetMaxVertPages(TSigObjIterator first) {
 TSigObjIterator TMyPrinter::ScrollToSignalI(TSigObjIterator top) {
   DrawWnd->Scroller.YPos = top.NotAtTail() ? top.GetVisPos() : 0;
   int available = PrintableRect.bottom - PrintableRect.top;
-  if (Settings->PrintTimeLine) available -= TimeLineHeight();
+  available -= HeaderBand();
   const int units = std::max(1, available / std::max(1, DrawWnd->RowUnit()));
   int used = 0;
   TSigObjIterator it = top;
@@ -176,7 +182,7 @@ int TMyPrinter::GetMaxHorzPages(double start, double end, bool names, bool names
 int TMyPrinter::AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndFooter) {
   int units = 0;
   for (TSigObjIterator it = first; it.NotAtTail(); it.PreIncSkipHid()) units += RowUnits(it.Current());
-  const int h = (Settings->PrintTimeLine ? TimeLineHeight() : 0) + units * DrawWnd->RowUnit();
+  const int h = HeaderBand() + units * DrawWnd->RowUnit();
   TPoint c[2] = {TPoint(0, PrintableRect.top), TPoint(0, PrintableRect.top + h)};
   GD->LPtoDP(c, 2);
   int height = c[1].y - c[0].y;
@@ -186,7 +192,10 @@ int TMyPrinter::AdjustVerticalPaperHeight(TSigObjIterator first, bool headerAndF
 
 TMyPrinter::TPrintLayout TMyPrinter::LayOutPages(TSigObjIterator first, double start, double end) {
   TPrintLayout layout;
-  const int timeLine = Settings->PrintTimeLine ? TimeLineHeight() : 0;
+  // Every page of the print shows the one marker band laid out here.
+  DrawWnd->PrintMarkerBand.reset();
+  if (GD) DrawWnd->PrintMarkerBand = MeasureMarkerBand(*GD);
+  const int timeLine = HeaderBand();
   const int bands = GetMaxVertPages(first);
   TSigObjIterator top = first;
   for (int v = 1; v <= bands && top.NotAtTail(); ++v) {
@@ -442,6 +451,7 @@ bool TMyPrinter::PrintTiming(void*, int kind, const char* fileName, int openTheD
   }
   if (!FinishScratch(ok)) ok = false;
   PaperZoom = 1.0;
+  DrawWnd->PrintMarkerBand.reset();
   DrawWnd->EndPrinting();
   DrawWnd->Scroller.XPos = savedX;
   DrawWnd->Scroller.YPos = savedY;
@@ -512,7 +522,7 @@ int TMyPrinter::ReachBelowRows(const TPrintLayout& layout) const {
   // (one fixed to a time) or of its own row (one attached to an edge, whose
   // row lies within the rows): the lowest of them, with room for its
   // letters, is how far the drawing may reach below the last row.
-  const int timeLines = Settings && Settings->PrintTimeLine ? TimeLineHeight() * int(layout.bands.size()) : 0;
+  const int timeLines = Settings ? HeaderBand() * int(layout.bands.size()) : 0;
   const double rows = double(std::max(0, layout.height - timeLines)) / unit;
   double lowest = 0;
   if (TAttachableList* a = gActiveDiagram().attachables)

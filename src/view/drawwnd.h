@@ -9,9 +9,11 @@
 // rows host it is the mapping the model's rows draw in.  The window widget
 // owns one and keeps its client rectangle and scroll position in step.
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
+#include "model/parameters/timemarker.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
 #include "platform/gdiclass.h"
@@ -248,6 +250,9 @@ class TDrawWndCore : public IRowsHost {
   // the rows belong to its last page and last band.
   int PrintOverhangRight = 0;
   int PrintOverhangBottom = 0;
+  // The marker band a print laid out for all its pages (measured on the
+  // print's device at its scale); while it is set every page draws it.
+  std::optional<TMarkerBand> PrintMarkerBand;
   // Every cached geometry after a change.
   void CalcRepaintingNeeded(bool all) override;
   void CalcParmPaintRectXs();

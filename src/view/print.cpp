@@ -209,16 +209,21 @@ void TDrawWndCore::Print(TGD& gd, TRect area, double t1, double t2, TSigObjItera
   if (lastDrawn.NotAtTail() && !lastDrawn.BeforeStart())
     h = SignalsToPixels(lastDrawn) + std::max(1, lastDrawn.Current()->GetSizeRatio()) * RowUnit();
   const int x2 = TimeToPixels(t2);
-  const int ruler = withTimeLine ? RulerBand() : 0;
+  const int timeLine = withTimeLine ? RulerBand() : 0;
+  const TMarkerBand markers = PrintMarkerBand ? *PrintMarkerBand : MeasureMarkerBand(gd);
+  const int ruler = timeLine + markers.Height();
   const int names = withNames ? NamesBand() : 0;
   const int previousMode = gd.SetBkMode(TRANSPARENT);
   TPoint origin;
-  if (withTimeLine) {
+  if (ruler > 0) {
     gd.SetWindowOrg(TPoint(-(area.left + names), -area.top), &origin);
     ClipTo(gd, TRect(0, 0, x2 + std::max(0, PrintOverhangRight), ruler));
     // The ruler band's own height sizes the ticks, on paper as on screen.
-    if (TimeLineDrawer) TimeLineDrawer(gd, t1, t2, x2, ruler);
-    else DrawTimeLine(gd, *this, t1, t2, ruler);
+    if (withTimeLine && TimeLineDrawer) TimeLineDrawer(gd, t1, t2, x2, timeLine);
+    else if (withTimeLine) DrawTimeLine(gd, *this, t1, t2, timeLine);
+    // The labels of the markers fixed to a time sit between the ruler and
+    // the rows, where the screen shows them.
+    ShowMarkerBand(gd, t1, t2, timeLine, markers);
     Unclip(gd);
   }
   TPen previousPen(static_cast<HPEN>(gd.GetCurrentObject(OBJ_PEN)));

@@ -155,7 +155,7 @@ void TWavePainter::ChoosePen(const TEventIterator& next, bool diff) {
 }
 
 int TWavePainter::AnalogLevel(int y, const TEventIterator& ev) {
-  const char st = ev.GetState();
+  const char st = St(ev);
   if (st == 'X') return y;
   if (st == 'V') {
     TEventIterator copy(ev);
@@ -201,7 +201,7 @@ void TWavePainter::DrawAppropriateEdge(int y, const TEventIterator& ev, const TE
 
 void TWavePainter::DrawEdge(int y, const TEventIterator& ev, const TEventIterator& next, bool diff) {
   const int xa = Px(ev.GetMinTime()), xb = Px(ev.GetMaxTime());
-  const char from = ev.GetState(), to = next.Valid() ? next.GetState() : 'U';
+  const char from = St(ev), to = next.Valid() ? St(next) : 'U';
   const int yL = y + Offset('0'), yH = y + Offset('1');
   const int yF = y + Offset(from), yT = y + Offset(to);
   ChoosePen(next, diff);
@@ -243,7 +243,7 @@ void TWavePainter::DrawEdge(int y, const TEventIterator& ev, const TEventIterato
 
 void TWavePainter::DrawValInvSkew(const TEventIterator& ev, int x, int y1, int y2) {
   const int s = fSlant;
-  if (ev.Valid() && ev.GetState() == 'X') GreyPoly({TPoint(x, y1), TPoint(x + s + 1, y1), TPoint(x + s + 1, y2), TPoint(x, y2)});
+  if (ev.Valid() && St(ev) == 'X') GreyPoly({TPoint(x, y1), TPoint(x + s + 1, y1), TPoint(x + s + 1, y2), TPoint(x, y2)});
   Line(x, y1, x + s, y1);
   Line(x, y2, x + s, y2);
 }
@@ -257,7 +257,7 @@ void TWavePainter::DrawSlantedEdge(int y, const TEventIterator& ev, const TEvent
   // Across a time break an edge has no room to lean into.
   if (fWnd.CompressionList.GetCompressionContaining(tMin, true)) xam = xap = xa;
   if (fWnd.CompressionList.GetCompressionContaining(tMax, true)) xbm = xbp = xb;
-  const char from = ev.GetState(), to = next.Valid() ? next.GetState() : 'U';
+  const char from = St(ev), to = next.Valid() ? St(next) : 'U';
   const int yH = y + Offset('1'), yL = y + Offset('0'), yZ = y + Offset('Z');
   const int yF = y + Offset(from), yT = y + Offset(to);
   ChoosePen(next, diff);
@@ -353,7 +353,7 @@ void TWavePainter::DrawSlantedAnalogEdge(long long x0, long long x1, int y, cons
   if (x0 == x1 && yA == yB) return;
   if (yB == y) {
     TBrush previous(static_cast<HBRUSH>(fGd.GetCurrentObject(OBJ_BRUSH)));
-    fGd.SelectStockObject(b.GetState() == 'X' ? GRAY_BRUSH : NULL_BRUSH);
+    fGd.SelectStockObject(St(b) == 'X' ? GRAY_BRUSH : NULL_BRUSH);
     const int l = ClampInt(x0), r = ClampInt(x1);
     Poly({TPoint(l, yL), TPoint(r, yL), TPoint(r, yH), TPoint(l, yH)});
     fGd.SelectObject(previous);
@@ -478,7 +478,7 @@ const std::vector<std::pair<long long, long long>>& TWavePainter::BreakSymbols()
 void TWavePainter::DrawExState(int yText, const TEventIterator& ev) {
   if (!ev.NotAtTail() || !ev.NotAtHead()) return;
   TEventIterator copy(ev);
-  if (fAnalog && ev.GetState() == 'V') {
+  if (fAnalog && St(ev) == 'V') {
     const TMyString t = fRow.GetExState(&copy, nullptr);
     if (StateOffset(fRow, t, fRatio, fH) != 0) return;
   }
@@ -566,7 +566,7 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
   TEventIterator next(cur);
   next.GoNext();
   if (t0 <= 0) xLeft -= s;
-  fGd.MoveTo(ClampInt(xLeft), y + Offset1(cur.GetState()));
+  fGd.MoveTo(ClampInt(xLeft), y + Offset1(St(cur)));
   const int yText = y + (fH * (fRatio - 1)) / 2;
 
   if (cur.GetMinTime() > t1) {
@@ -632,11 +632,11 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
         } else {
           TEventIterator copy(cur);
           const TMyString text = fRow.GetExState(&copy, nullptr);
-          DrawAnalogSegment(cur.GetState(), text, y, xStart, segEnd);
+          DrawAnalogSegment(St(cur), text, y, xStart, segEnd);
         }
       } else {
         fRow.SetPenColor(fGd, &cur);
-        DrawSegmentWithCompare(cur.GetState(), y, xStart, segEnd);
+        DrawSegmentWithCompare(St(cur), y, xStart, segEnd);
       }
       if (next.Valid()) {
         if (!prev.Valid() || cur.GetMinTime() != prev.GetMinTime()) DrawExState(yText, cur);
@@ -692,7 +692,7 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
     if (!leftCrowded && runStart != kNoRun) {
       if (runStart != leftXMin && !fAnalog) {
         DrawBlackRect(runStart, leftXMin, y);
-        fGd.MoveTo(ClampInt(leftXNextMin), y + Offset1(next.Valid() ? next.GetState() : cur.GetState()));
+        fGd.MoveTo(ClampInt(leftXNextMin), y + Offset1(next.Valid() ? St(next) : St(cur)));
       }
       runStart = kNoRun;
     }
@@ -704,7 +704,7 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
   if (runStart != kNoRun) {
     if (runStart != xMin && !fAnalog) {
       DrawBlackRect(runStart, xMin, y);
-      fGd.MoveTo(ClampInt(xMin), y + Offset1(cur.Valid() ? cur.GetState() : prev.GetState()));
+      fGd.MoveTo(ClampInt(xMin), y + Offset1(cur.Valid() ? St(cur) : St(prev)));
     }
     runStart = kNoRun;
   }
@@ -716,11 +716,11 @@ void TWavePainter::Show(double t0, double t1, TSigObjIterator& at) {
       if (!fSlantedStyle) {
         TEventIterator copy(cur);
         const TMyString text = fRow.GetExState(&copy, nullptr);
-        DrawAnalogSegment(cur.GetState(), text, y, x0, xEnd);
+        DrawAnalogSegment(St(cur), text, y, x0, xEnd);
       }
     } else {
       fRow.SetPenColor(fGd, &cur);
-      DrawSegmentWithCompare(cur.GetState(), y, x0, xEnd);
+      DrawSegmentWithCompare(St(cur), y, x0, xEnd);
       DrawExState(yText, cur);
     }
   }

@@ -57,6 +57,8 @@ class TWavePainter {
   const std::vector<TWaveDifference>* Differences = nullptr;
 
  private:
+  // The state a segment is drawn in: the one every writer reads.
+  char St(const TEventIterator& ev) const { return fRow.ReadState(ev); }
   int Offset(char state) const { return StateOffset(state, fRatio, fH); }
   int Offset1(char state) const { return StateOffset(state, 1, fH); }
   int AnalogLevel(int y, const TEventIterator& ev);

@@ -2,6 +2,7 @@
 // every segment the tool draws is a value, the value typed is the one the
 // diagram file holds, and the exported stimulus drives it, as Icarus
 // Verilog and GHDL run it.
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,64 @@ std::string VcdValueAt(const std::string& vcd, const std::string& name, long lon
   return value;
 }
 
+// Exports through the filter whose converter is the name; the file's text.
+std::string ExportThrough(apptest::TSuiteRun& suite, const char* converter, const char* file) {
+  TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
+  int index = 1;
+  for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
+    if (std::string(static_cast<const char*>(e->item->Script)) == converter) break;
+  suite.boxes.Clear();
+  suite.dialogs.AnswerFile(suite.work.File(file), index);
+  suite.run.App().ProcessCommand(kExportAs);
+  for (const auto& m : suite.boxes.Shown()) ADD_FAILURE() << converter << ": " << m.caption << ": " << m.text;
+  return kvtest::ReadFile(suite.work.File(file));
+}
+
+// What the rows hold at a time (ps), as bits.
+struct TDriven {
+  const char* row;
+  long long ps;
+  const char* bits;
+};
+
+std::string WithoutLeadingZeros(const std::string& bits) {
+  const std::size_t one = bits.find_first_not_of('0');
+  return one == std::string::npos ? "0" : bits.substr(one);
+}
+
+// The Verilog export run by Icarus Verilog and both VHDL exports run by
+// GHDL drive the rows so.  A dump may leave out a vector's leading zeros.
+void ExpectDriven(apptest::TSuiteRun& suite, const std::vector<TDriven>& expected) {
+  const std::string dir = suite.work.Path();
+  std::string out;
+  if (kvtest::HaveTool("iverilog")) {
+    const std::string v = ExportThrough(suite, "verilog.epl", "bus.v");
+    kvtest::WriteFile(suite.work.File("tb.v"),
+                      "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
+                      "$dumpvars(1, s); #200000 $finish; end endmodule\n");
+    ASSERT_TRUE(RunTool("iverilog", {"-g1995", "-o", "bus.vvp", "bus.v", "tb.v"}, dir, out)) << out << v;
+    ASSERT_TRUE(RunTool("vvp", {"bus.vvp"}, dir, out)) << out;
+    const std::string vcd = kvtest::ReadFile(suite.work.File("v.vcd"));
+    for (const TDriven& d : expected)
+      EXPECT_EQ(WithoutLeadingZeros(VcdValueAt(vcd, d.row, d.ps)), WithoutLeadingZeros(d.bits)) << d.row << v;
+  }
+  if (kvtest::HaveTool("ghdl")) {
+    for (const char* converter : {"wvhdl.epl", "tvhdl.epl"}) {
+      const std::string vhd = ExportThrough(suite, converter, "bus.vhd");
+      ASSERT_TRUE(RunTool("ghdl", {"-a", "--std=93", "bus.vhd"}, dir, out)) << converter << out << vhd;
+      ASSERT_TRUE(RunTool("ghdl", {"-e", "--std=93", "stimulus"}, dir, out)) << out;
+      ASSERT_TRUE(RunTool("ghdl", {"-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=200ns"}, dir, out)) << out;
+      // GHDL names the signals in lower case and counts femtoseconds.
+      const std::string vcd = kvtest::ReadFile(suite.work.File("h.vcd"));
+      for (const TDriven& d : expected) {
+        const std::string name = QString(d.row).toLower().toStdString();
+        EXPECT_EQ(WithoutLeadingZeros(VcdValueAt(vcd, name, d.ps * 1000)), WithoutLeadingZeros(d.bits))
+            << converter << " " << d.row << vhd;
+      }
+    }
+  }
+}
+
 class BusValues : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -93,18 +153,7 @@ class BusValues : public ::testing::Test {
     return {static_cast<int>(core.TimeToPixels(t)), core.SignalsToPixels(row, nullptr) + core.RowUnit() / 2};
   }
 
-  // Exports through the filter whose converter is the name; the file's text.
-  std::string Export(const char* converter, const char* file) {
-    TScriptList* list = GetOptions()->ExportFilters->GetScriptList();
-    int index = 1;
-    for (auto* e = list->head.next; e != &list->tail; e = e->next, ++index)
-      if (std::string(static_cast<const char*>(e->item->Script)) == converter) break;
-    suite.boxes.Clear();
-    suite.dialogs.AnswerFile(suite.work.File(file), index);
-    suite.run.App().ProcessCommand(kExportAs);
-    for (const auto& m : suite.boxes.Shown()) ADD_FAILURE() << converter << ": " << m.caption << ": " << m.text;
-    return kvtest::ReadFile(suite.work.File(file));
-  }
+  std::string Export(const char* converter, const char* file) { return ExportThrough(suite, converter, file); }
 
   apptest::TSuiteRun suite;
 };
@@ -136,30 +185,7 @@ TEST_F(BusValues, TheValueTypedIsTheValueSavedAndDriven) {
   EXPECT_NE(kvtest::ReadFile(suite.work.File("bus.tim")).find("E3\tV\t120000\t120000\tA5\t"), std::string::npos)
       << kvtest::ReadFile(suite.work.File("bus.tim"));
 
-  const std::string dir = suite.work.Path();
-  std::string out;
-  if (kvtest::HaveTool("iverilog")) {
-    const std::string v = Export("verilog.epl", "bus.v");
-    kvtest::WriteFile(suite.work.File("tb.v"),
-                      "`timescale 1ps / 1ps\nmodule tb; stimulus s(); initial begin $dumpfile(\"v.vcd\"); "
-                      "$dumpvars(1, s); #200000 $finish; end endmodule\n");
-    ASSERT_TRUE(RunTool("iverilog", {"-g1995", "-o", "bus.vvp", "bus.v", "tb.v"}, dir, out)) << out << v;
-    ASSERT_TRUE(RunTool("vvp", {"bus.vvp"}, dir, out)) << out;
-    const std::string vcd = kvtest::ReadFile(suite.work.File("v.vcd"));
-    EXPECT_EQ(VcdValueAt(vcd, "DATA", 20000), "111100") << v;
-    EXPECT_EQ(VcdValueAt(vcd, "DATA", 100000), "10100101") << v;
-  }
-  if (kvtest::HaveTool("ghdl")) {
-    for (const char* converter : {"wvhdl.epl", "tvhdl.epl"}) {
-      const std::string vhd = Export(converter, "bus.vhd");
-      ASSERT_TRUE(RunTool("ghdl", {"-a", "--std=93", "bus.vhd"}, dir, out)) << converter << out << vhd;
-      ASSERT_TRUE(RunTool("ghdl", {"-e", "--std=93", "stimulus"}, dir, out)) << out;
-      ASSERT_TRUE(RunTool("ghdl", {"-r", "--std=93", "stimulus", "--vcd=h.vcd", "--stop-time=200ns"}, dir, out)) << out;
-      // GHDL's dump counts femtoseconds.
-      const std::string vcd = kvtest::ReadFile(suite.work.File("h.vcd"));
-      EXPECT_EQ(VcdValueAt(vcd, "data", 100000000), "10100101") << converter << vhd;
-    }
-  }
+  ExpectDriven(suite, {{"DATA", 20000, "00111100"}, {"DATA", 100000, "10100101"}});
 }
 
 // A value typed into the Bus State dialog of a segment drawn at a level
@@ -180,6 +206,69 @@ TEST_F(BusValues, AValueTypedOnALevelMakesAValue) {
   suite.run.Trigger(kSave);
   const std::string saved = kvtest::ReadFile(suite.work.File("bus.tim"));
   EXPECT_NE(saved.find("E2\tV\t120000\t120000\tA5\t"), std::string::npos) << saved;
+}
+
+// Files of older versions held a value drawn with the V tool as a level
+// with the value's text (`E2 0 120000 120000 A5`).  Such a segment of a
+// bus is a value: the screen draws it as the value it names, every writer
+// drives it (Icarus Verilog and GHDL run the exports), and a save without
+// edits writes the file as it was read.
+// An 8-bit bus: 3C up to 40 ns, then A5 up to 120 ns, written as the older
+// versions wrote it (level 0 and the value's text), or as a value segment.
+// A 4-bit bus in binary holds a text that is no binary value on its level:
+// a level it stays.
+std::string Diagram(char a5State) {
+  return std::string("Veduvi Duvidid Evavov v7.0 - Output File\n\n") +
+         "SIGNAL\tDATA\nDIRECTION\tinput\nRADIX\thex\nMSB\t7\nLSB\t0\nPROPS!\n"
+         "E0\tV\t0\t0\t00\t1\t0\tDR\t0\n"
+         "E1\tV\t40000\t40000\t3C\t1\t0\tDR\t0\n"
+         "E2\t" + a5State + "\t120000\t120000\tA5\t1\t0\tDR\t0\n!\n\n"
+         "SIGNAL\tNIB\nDIRECTION\tinput\nRADIX\tbin\nMSB\t3\nLSB\t0\nPROPS!\n"
+         "E0\tV\t0\t0\t0011\t1\t0\tDR\t0\n"
+         "E1\t1\t120000\t120000\tidle\t1\t0\tDR\t0\n!\n\n"
+         "MARKER\tM1\nTIME\t200000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+         "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\t\n!\n\n";
+}
+
+class OldBusValue : public ::testing::Test {
+ protected:
+  void Open(const std::string& file) {
+    suite.dialogs.AnswerFile(suite.work.File(file));
+    suite.run.App().ProcessCommand(kOpen);
+    suite.run.Frame().resize(1200, 700);
+    QApplication::processEvents();
+  }
+  QImage Waves() {
+    TDrawWnd* waves = GetDgmView()->DrawWnd;
+    waves->repaint();
+    QApplication::processEvents();
+    return waves->grab().toImage();
+  }
+  std::string Export(const char* converter, const char* file) { return ExportThrough(suite, converter, file); }
+  apptest::TSuiteRun suite;
+};
+
+TEST_F(OldBusValue, ALevelHoldingAValueIsShownAndDrivenAsThatValueAndSavedAsRead) {
+  kvtest::WriteFile(suite.work.File("value.tim"), Diagram('V'));
+  kvtest::WriteFile(suite.work.File("old.tim"), Diagram('0'));
+  Open("value.tim");
+  const QImage asValue = Waves();
+  Open("old.tim");
+  const QImage asOld = Waves();
+  asValue.save(QString::fromStdString(kvtest::OutputDir() + "/oldbusvalue-value.png"));
+  asOld.save(QString::fromStdString(kvtest::OutputDir() + "/oldbusvalue-old.png"));
+  EXPECT_TRUE(asOld == asValue) << "the old file's A5 is not drawn as the value segment is";
+
+  // Saved without an edit, the segment keeps its bytes.
+  suite.run.Trigger(kSave);
+  const std::string saved = kvtest::ReadFile(suite.work.File("old.tim"));
+  EXPECT_NE(saved.find("E2\t0\t120000\t120000\tA5\t"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("E1\t1\t120000\t120000\tidle\t"), std::string::npos) << saved;
+
+  // A text that is no value of the row's radix leaves the level a level.
+  ExpectDriven(suite, {{"DATA", 20000, "00111100"}, {"DATA", 100000, "10100101"}, {"NIB", 100000, "1111"}});
+  if (!kvtest::HaveTool("iverilog") || !kvtest::HaveTool("ghdl"))
+    GTEST_SKIP() << "Icarus Verilog or GHDL is not installed; the exports were not run";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "model/clock_fixture.h"
@@ -106,35 +107,58 @@ TEST_F(MarkerDrawTest, EverySymbolOnAnImage) {
 }
 
 // Markers a few pixels apart: each label that would begin on its left
-// neighbour's goes to the first line below where it is clear; a label with
-// room keeps its place, and the placing is the same at every drawing.
-TEST_F(MarkerDrawTest, LabelsOfDenseMarkersDoNotCoverEachOther) {
+// neighbour's goes to the first line of the marker band below where it is
+// clear; a label with room keeps its place, and the placing is the same at
+// every drawing.  None of them is written into the rows.
+TEST_F(MarkerDrawTest, LabelsOfDenseMarkersStackInTheMarkerBand) {
   AddSignal("A", {{'0', 0}, {'1', 30}});
   TTimeMarker* first = Add("first", 100, "Documentation");
   TTimeMarker* second = Add("second", 106, "Documentation");
   TTimeMarker* third = Add("third", 112, "Documentation");
   TTimeMarker* apart = Add("apart", 300, "Documentation");
   TTimeMarker* back = Add("back", 180, "Documentation");  // clear of the first line's end
-  TImageDevice d(400, 120);
+  TImageDevice rowsImage(400, 120), bandImage(400, 120);
+  TMarkerBand band;
   for (int pass = 0; pass < 2; ++pass) {
-    markers.Show(d.GD(), 0, 390, 120);
-    EXPECT_EQ(first->LabelLane, 0);
-    EXPECT_EQ(second->LabelLane, 1);
-    EXPECT_EQ(third->LabelLane, 2);
-    EXPECT_EQ(back->LabelLane, 0);
-    EXPECT_EQ(apart->LabelLane, 0);
+    std::vector<std::pair<TTimeMarker*, int>> lanes;
+    for (const TMarkerBandLabel& l : LayOutMarkerBand(bandImage.GD())) lanes.emplace_back(l.marker, l.lane);
+    const std::vector<std::pair<TTimeMarker*, int>> expected = {
+        {first, 0}, {second, 1}, {third, 2}, {back, 0}, {apart, 0}};
+    EXPECT_EQ(lanes, expected);
+    band = MeasureMarkerBand(bandImage.GD());
+    EXPECT_EQ(band.lanes, 3);
   }
-  Save(d.Finish(), "markers_dense.png");
-  // The lines below are really used: ink of the third label two lines down.
-  const int line = [&] {
-    TImageDevice m(10, 10);
-    const_cast<TDrawWndFontObject&>(style.DrawWndFont).SetFontObject(m.GD());
-    return m.GD().GetFontHeight();
-  }();
-  int ink = 0;
-  for (int x = 115; x < 140; ++x)
-    for (int y = 2 * line; y < 3 * line + 4; ++y) ink += Dark(d, x, y);
-  EXPECT_GT(ink, 0);
+  markers.Show(rowsImage.GD(), 0, 390, 120);
+  ShowMarkerBand(bandImage.GD(), 0, 390, 0, band);
+  Save(rowsImage.Finish(), "markers_dense_rows.png");
+  Save(bandImage.Finish(), "markers_dense_band.png");
+  auto ink = [](TImageDevice& d, int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = y0; y < y1; ++y) n += Dark(d, x, y);
+    return n;
+  };
+  // The lines below are really used: ink of the third label two lines down;
+  // in the rows only the markers' lines, no letter right of them.
+  EXPECT_GT(ink(bandImage, 115, 140, 2 * band.laneHeight, 3 * band.laneHeight), 0);
+  EXPECT_EQ(ink(rowsImage, 115, 140, 0, 120), 0);
+  EXPECT_EQ(ink(rowsImage, 184, 210, 0, 120), 0);
+}
+
+// A label tied to a row stays in its row: the band has no line for it.
+TEST_F(MarkerDrawTest, AMarkerTiedToAnEdgeWritesItsLabelInItsRow) {
+  AddSignal("A", {{'0', 0}, {'1', 30}});
+  TTimeMarker* tied = Add("TIED", 0, "Documentation");
+  TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
+  tied->FixToSmartEvent(&edge, AttachedToEdge);
+  tied->RelativeTime = 20;
+  TImageDevice d(400, 120);
+  EXPECT_EQ(MeasureMarkerBand(d.GD()).lanes, 0);
+  markers.Show(d.GD(), 0, 390, 120);
+  EXPECT_GT(tied->TextLength, 0);
+  int left = 0, right = 0, row = -1;
+  EXPECT_TRUE(tied->LabelSpan(d.GD(), left, right, row));
+  EXPECT_EQ(row, 0);
 }
 
 TEST_F(MarkerDrawTest, TallJaggedBreaksStopAt200PointsAnEdge) {
@@ -147,15 +171,17 @@ TEST_F(MarkerDrawTest, RectanglesFollowTheSymbolAndTheEdge) {
   TImageDevice d(200, 60);
   m->Show(d.GD(), 0, 200, 60);
   EXPECT_EQ(m->SymbolHalfWidth, 7);
-  EXPECT_GT(m->TextLength, 0);
   EXPECT_EQ(m->GetSelectRect().left, 93);
   EXPECT_EQ(m->GetSelectRect().right, 107);
-  EXPECT_EQ(m->CalcPaintRect().right, 93 + m->TextLength + 14 + 1);
+  // Fixed to a time, its label is in the marker band, not in the window.
+  EXPECT_EQ(m->CalcPaintRect().right, 93 + 14 + 1);
 
   // Edge left of the marker: the rectangle runs from the edge past the label.
   TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
   m->FixToSmartEvent(&edge, AttachedToEdge);
   m->RelativeTime = 50;
+  m->Show(d.GD(), 0, 200, 60);
+  EXPECT_GT(m->TextLength, 0);
   const TRect r = m->CalcPaintRect();
   EXPECT_EQ(r.left, 50);
   EXPECT_EQ(r.right, 100 + 7 + m->TextLength + 1);
@@ -200,7 +226,9 @@ TEST_F(MarkerDrawTest, AMarkerFarOutInTimeKeepsItsRectanglesInRange) {
       m->RelativeTime = c.time - 50;
     }
     m->Show(d.GD(), -1e300, 1e300, 60);
-    ASSERT_GT(m->TextLength, 0) << c.type;
+    // Only a label in the window widens the marker's rectangle.
+    if (c.onEdge) EXPECT_GT(m->TextLength, 0) << c.type;
+    else EXPECT_EQ(m->TextLength, 0) << c.type;
     const bool right = c.time > 0;
     const TRect paint = m->CalcPaintRect();
     EXPECT_EQ(paint.left, c.paintLeft) << c.type;
@@ -209,40 +237,23 @@ TEST_F(MarkerDrawTest, AMarkerFarOutInTimeKeepsItsRectanglesInRange) {
     EXPECT_EQ(select.left, c.selectLeft) << c.type;
     EXPECT_EQ(select.right, right ? INT_MAX : INT_MIN + m->SymbolWidth) << c.type;
     int left = 0, last = 0, row = 0;
-    ASSERT_TRUE(m->LabelSpan(d.GD(), left, last, row)) << c.type;
+    if (c.onEdge) {
+      ASSERT_TRUE(m->LabelSpan(d.GD(), left, last, row)) << c.type;
+    } else {
+      const std::vector<TMarkerBandLabel> band = LayOutMarkerBand(d.GD());
+      ASSERT_EQ(band.size(), 1u) << c.type;
+      left = band[0].left;
+      last = band[0].right;
+    }
+    const_cast<TDrawWndFontObject&>(style.DrawWndFont).SetFontObject(d.GD());
+    const int width = m->CalcTextLength(d.GD());
+    d.GD().RestoreFont();
+    ASSERT_GT(width, 0) << c.type;
     EXPECT_EQ(left, c.labelLeft) << c.type;
-    EXPECT_EQ(last, right ? INT_MAX : left + m->TextLength) << c.type;
+    EXPECT_EQ(last, right ? INT_MAX : left + width) << c.type;
   }
   markers.flush(1);
   SetRowsHost(&rows);
-}
-
-TEST_F(MarkerDrawTest, ALineMarkerRepairsItsLabelBandOnceAfterAnUpwardScroll) {
-  AddSignal("A", {{'0', 0}, {'1', 30}});
-  TTimeMarker* fixed = Add("FIXED", 50, "Documentation");
-  TTimeMarker* tied = Add("TIED", 0, "Documentation");
-  TSmartEvent edge = Edge(Diagram().rows.head.next->item, 1);
-  tied->FixToSmartEvent(&edge, AttachedToEdge);
-  TImageDevice d(400, 120);
-  const int h = rows.GetSlotHeight();
-  struct Step {
-    TTimeMarker* marker;
-    bool scrolled;
-    std::size_t repaints;  // after the step
-  } steps[] = {
-      {fixed, false, 0},  // no scroll, no repair
-      {tied, true, 0},    // an edge marker's label moves with its row: no repair, flag kept
-      {fixed, false, 1},  // the kept flag is taken by a marker fixed to a time
-      {fixed, false, 1},  // and cleared
-      {fixed, true, 2},
-  };
-  for (const Step& s : steps) {
-    if (s.scrolled) rows.ScrolledUp = true;
-    s.marker->Show(d.GD(), 0, 390, 120);
-    EXPECT_EQ(rows.invalidated.size(), s.repaints);
-  }
-  EXPECT_EQ(rows.invalidated.back(), TRect(0, h, 400, 2 * h));
-  EXPECT_FALSE(rows.ScrolledUp);
 }
 
 }  // namespace

@@ -18,18 +18,18 @@ TTimingModel TimingModelOf(const std::string& text) {
   return TTimingModel::kMinMax;
 }
 
-TWaveLevel LevelAt(const TEventIterator& it) {
+TWaveLevel LevelAt(const TSignalObj& row, const TEventIterator& it) {
   TWaveLevel level;
   if (!it.Valid()) return level;
-  level.state = it.GetState();
+  level.state = row.ReadState(it);
   if (level.state == 'V') level.value = it.GetExStateRaw();
   level.driven = it.IsDriven() != 0;
   return level;
 }
 
-TWaveLevel FutureLevelAt(TEventIterator& it) {
+TWaveLevel FutureLevelAt(const TSignalObj& row, TEventIterator& it) {
   TWaveLevel level;
-  level.state = it.GetFutureState();
+  level.state = row.ReadFutureState(it);
   if (level.state == 'V') level.value = it.GetFutureExState();
   level.driven = it.GetFutureIsDriven() != 0;
   return level;
@@ -40,11 +40,11 @@ TRowWave ReadRowWave(TSignal& row, const TRowWaveOptions& options) {
   TEventIterator it = row.GetFirstEventI();
   if (!it.NotAtHead()) it.GoNext();
   if (!it.Valid()) return wave;
-  wave.first = LevelAt(it);
+  wave.first = LevelAt(row, it);
   for (std::size_t taken = 1; it.Valid(); it.GoNext(), ++taken) {
     double lo = it.GetMinTime();
     double hi = it.GetMaxTime();
-    TWaveLevel level = FutureLevelAt(it);
+    TWaveLevel level = FutureLevelAt(row, it);
     // A clock's edges never run out: past the bound the last event taken
     // only closes its level.
     if (options.mostEvents && taken >= options.mostEvents && level.state != '!') {

@@ -54,9 +54,10 @@ struct TRowWaveOptions {
   std::size_t mostEvents = 0;  // at most this many events are taken; 0: no bound
 };
 
-// The row's level at and after the cursor's event.
-TWaveLevel LevelAt(const TEventIterator& it);
-TWaveLevel FutureLevelAt(TEventIterator& it);
+// The row's level at and after the cursor's event, read as the row reads
+// its segments (TSignalObj::ReadState).
+TWaveLevel LevelAt(const TSignalObj& row, const TEventIterator& it);
+TWaveLevel FutureLevelAt(const TSignalObj& row, TEventIterator& it);
 
 // The row's first level and its edges up to the first one that ends past
 // the output end (included: its level is the one the row keeps there).  The

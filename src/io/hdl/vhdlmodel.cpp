@@ -245,7 +245,7 @@ void OutputVHDLEventList(std::ostream& os, TSignal* row) {
 }
 
 bool PrintVHDLEvent(std::ostream& os, TSignal* row, const TSignalDeclaration*, TEventIterator& it) {
-  const std::string value = LevelLiteral(row, FutureLevelAt(it));
+  const std::string value = LevelLiteral(row, FutureLevelAt(*row, it));
   if (value == "!") {
     os << ";\n\n";
     return false;

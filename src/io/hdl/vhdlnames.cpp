@@ -204,7 +204,7 @@ std::string ToVHDLVectorStateFromSigObj(TSignalObj* row, char state) {
 }
 
 std::string GetVHDLFutureState(TSignal* row, TEventIterator& it) {
-  const char s = it.GetFutureState();
+  const char s = row ? row->ReadFutureState(it) : it.GetFutureState();
   if (s == '!') return "!";
   if (s == 'V') return DoVHDLMapping(row, it.GetFutureExState());
   return ToVHDLVectorStateFromSigObj(row, s);

@@ -90,6 +90,9 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   // The own "Type", else the diagram's "DefaultType", else "".
   const char* GetType() const { return Props.GetValueOrDefault("Type"); }
   bool IsTimeBreak() const;
+  // A marker fixed to a time writes its label in the marker band above the
+  // rows, clear of every waveform; one tied to a row writes it in its row.
+  bool LabelInBand() const { return Attachment == AttachedToTime; }
   double GetCompressTime() const { return CompressTime; }
   // The compression time as display-unit text; "" when it is 0.
   TMyString GetCompressTimeStr() const;
@@ -114,6 +117,8 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   void SnapTo();
 
   // --- Drawing ------------------------------------------------------------------------
+  // The column of the marker's time in the drawing window.
+  int XPixel() const;
   // The label's width on the device; the paint rectangle uses the width
   // last measured (TextLength), since it has no device of its own.
   int CalcTextLength(TGD& gd);
@@ -124,6 +129,9 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   void DrawCurvedMarker(TGD& gd, int x, int bottom, bool ruler);
   void DrawJaggedMarker(TGD& gd, int x, int bottom, bool ruler);
   void DrawConnectToEdge(TGD& gd, int x);
+  // The marker's own pen (the End Diagram pen or black) selected on gd;
+  // the device's pen is to be restored by the caller.
+  void SelectPen(TGD& gd) const;
   // One curve of the curved break; a, b its top point, c its width, h its
   // height.
   static std::vector<TPoint> CurveOutline(int a, int b, int c, int h);
@@ -147,7 +155,6 @@ class TTimeMarker : public TNamedObj, public TAttachable {
   // gives, empty or not.
   TMyString ChosenLabel(unsigned& kind, bool plainOnly) const;
   void InitProps();
-  int XPixel() const;
 };
 
 // The attachable as a time marker, or null.
@@ -159,6 +166,33 @@ inline TTimeMarker* ToTimeMarker(TAttachable* a) {
 // brought to x by toX.  A symbol not drawn yet is taken as wide as the
 // widest kind (the dots').
 std::vector<std::pair<long long, long long>> TimeBreakSymbolSpans(const std::function<long long(double)>& toX);
+
+// The band above the rows where the markers fixed to a time write their
+// labels: the foot of the time ruler on screen, below the ruler band in a
+// print and in every picture.  Its lines stack labels that would cover one
+// another; a diagram without such labels has no band.
+struct TMarkerBand {
+  int lanes = 0;
+  int laneHeight = 0;
+  int Height() const { return lanes > 0 ? lanes * laneHeight + 2 : 0; }
+};
+
+// One label of the band: its marker, its pixels and its line.
+struct TMarkerBandLabel {
+  TTimeMarker* marker = nullptr;
+  int left = 0, right = 0, lane = 0;
+};
+
+// The band's labels at the drawing window's scale, measured on gd with the
+// drawing window's font, in the order of their left ends.
+std::vector<TMarkerBandLabel> LayOutMarkerBand(TGD& gd);
+// The lines and the line height the band of the active diagram needs.
+TMarkerBand MeasureMarkerBand(TGD& gd);
+// The labels that reach into t0..t1, with each marker's line through the
+// band below its label, into the band whose top is y = top.  A label asks
+// for a line the band does not have (a device measuring it wider than the
+// one that laid the band out) takes the band's last.
+void ShowMarkerBand(TGD& gd, double t0, double t1, int top, const TMarkerBand& band);
 
 // The MARKER block reader of the native file.
 void InstallMarkerBlockReader();

@@ -7,6 +7,7 @@
 
 #include "core/active.h"
 #include "graphics/gd.h"
+#include "model/parameters/parmhost.h"
 #include "model/parameters/timemarker.h"
 #include "model/signals/rowshost.h"
 #include "model/signals/siglist.h"
@@ -69,14 +70,7 @@ void TTimeMarker::Show(TGD& gd, double t0, double t1, int bottom, bool ruler) {
   const double t = GetTime();
   if ((t < t0 || t > t1) && Attachment != AttachedToEdge) return;
   const TDiagramStyle* style = GetDiagramStyle();
-  const TOptions* options = GetOptions();
-  const bool end = IsEndDiagramMarker();
-  if (end) {
-    const int width = style ? static_cast<int>(style->WaveFormThickness) : 1;
-    gd.SelectObject(TPen(options ? options->SimulatedSignalColor : RGB(196, 0, 196), width));
-  } else {
-    gd.SelectStockObject(BLACK_PEN);
-  }
+  SelectPen(gd);
   gd.SelectStockObject(BLACK_BRUSH);
   const int x = std::clamp(XPixel(), -kFarthestDrawnColumn, kFarthestDrawnColumn);
   const TMyString type = GetType();
@@ -88,6 +82,10 @@ void TTimeMarker::Show(TGD& gd, double t0, double t1, int bottom, bool ruler) {
   gd.RestorePen();
   gd.RestoreBrush();
   if (ruler) return;
+  if (LabelInBand()) {
+    TextLength = 0;
+    return;
+  }
 
   const int h = RowHeight();
   int y = LabelRowTop();
@@ -112,12 +110,16 @@ void TTimeMarker::DrawLineMarker(TGD& gd, int x, int bottom) {
   SymbolHalfWidth = 2;
   gd.MoveTo(x, 0);
   gd.LineTo(x, bottom);
-  // Only a marker fixed to a time keeps its label in the band below the
-  // top row; rows that scrolled in over it leave that band to be redrawn.
-  IRowsHost& host = GetRowsHost();
-  if (Attachment == AttachedToTime && host.TakeScrolledUp()) {
-    const int h = RowHeight();
-    host.InvalidateDrawRect(TRect(0, h, host.GetClientRect().right, 2 * h), true);
+}
+
+void TTimeMarker::SelectPen(TGD& gd) const {
+  if (IsEndDiagramMarker()) {
+    const TDiagramStyle* style = GetDiagramStyle();
+    const TOptions* options = GetOptions();
+    const int width = style ? static_cast<int>(style->WaveFormThickness) : 1;
+    gd.SelectObject(TPen(options ? options->SimulatedSignalColor : RGB(196, 0, 196), width));
+  } else {
+    gd.SelectStockObject(BLACK_PEN);
   }
 }
 
@@ -242,6 +244,7 @@ int TTimeMarker::LabelRowTop() const {
 }
 
 bool TTimeMarker::LabelSpan(TGD& gd, int& left, int& right, int& row) {
+  if (LabelInBand()) return false;
   const TDiagramStyle* style = GetDiagramStyle();
   if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
   const int width = CalcTextLength(gd);
@@ -265,7 +268,7 @@ TRect& TTimeMarker::CalcPaintRect() {
   OldPaintRect = PaintRect;
   IRowsHost& host = GetRowsHost();
   PaintRect = host.GetClientRect();
-  const int w = TextLength;
+  const int w = LabelInBand() ? 0 : TextLength;
   const int x = XPixel();
   if (Attachment == AttachedToEdge && SmartEvent && SmartEvent->IsValid()) {
     const int e = host.TimeToPixels(SmartEvent->EventI.GetMaxTime());
@@ -302,4 +305,77 @@ std::vector<std::pair<long long, long long>> TimeBreakSymbolSpans(const std::fun
     spans.emplace_back(x - half, x + half);
   }
   return spans;
+}
+
+std::vector<TMarkerBandLabel> LayOutMarkerBand(TGD& gd) {
+  std::vector<TMarkerBandLabel> labels;
+  TAttachableList* list = gActiveDiagram().attachables;
+  if (!list) return labels;
+  const TDiagramStyle* style = GetDiagramStyle();
+  if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
+  IRowsHost& host = GetRowsHost();
+  for (DListElement<TAttachable*>* e = list->head.next; e != &list->tail; e = e->next) {
+    TTimeMarker* m = ToTimeMarker(e->item);
+    if (!m || !m->LabelInBand()) continue;
+    const int width = m->CalcTextLength(gd);
+    if (width <= 0) continue;
+    const double t = m->GetTime();
+    const int left = Column(m->XPixel() + (m->IsTimeBreak() ? 7LL : 3LL));
+    const int right = Column(static_cast<long long>(left) + width);
+    // A marker hidden inside a compressed stretch shows no label, as the
+    // rows show nothing of it.
+    if (GetParmHost().IsRangeCompressed(t, t + (host.PixelsToTime(right) - host.PixelsToTime(left)))) continue;
+    labels.push_back({m, left, right, 0});
+  }
+  if (style) gd.RestoreFont();
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const TMarkerBandLabel& a, const TMarkerBandLabel& b) { return a.left < b.left; });
+  std::vector<std::pair<int, int>> spans;
+  spans.reserve(labels.size());
+  for (const TMarkerBandLabel& l : labels) spans.emplace_back(l.left, l.right);
+  const std::vector<int> lanes = StackLabelLanes(spans);
+  for (std::size_t i = 0; i < labels.size(); ++i) labels[i].lane = lanes[i];
+  return labels;
+}
+
+TMarkerBand MeasureMarkerBand(TGD& gd) {
+  TMarkerBand band;
+  for (const TMarkerBandLabel& l : LayOutMarkerBand(gd)) band.lanes = std::max(band.lanes, l.lane + 1);
+  if (band.lanes == 0) return band;
+  const TDiagramStyle* style = GetDiagramStyle();
+  if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
+  band.laneHeight = gd.GetFontHeight() + 2;
+  if (style) gd.RestoreFont();
+  return band;
+}
+
+void ShowMarkerBand(TGD& gd, double t0, double t1, int top, const TMarkerBand& band) {
+  if (band.lanes <= 0) return;
+  IRowsHost& host = GetRowsHost();
+  const long long from = host.TimeToPixels(t0), to = host.TimeToPixels(t1);
+  const int bottom = top + band.Height();
+  const std::vector<TMarkerBandLabel> labels = LayOutMarkerBand(gd);
+  const TDiagramStyle* style = GetDiagramStyle();
+  if (style) const_cast<TDrawWndFontObject&>(style->DrawWndFont).SetFontObject(gd);
+  for (const TMarkerBandLabel& l : labels) {
+    TTimeMarker& m = *l.marker;
+    const int x = std::clamp(m.XPixel(), -kFarthestDrawnColumn, kFarthestDrawnColumn);
+    // A marker at the end of the window has its label right of it, where
+    // the picture makes room for it.
+    if (l.right < from || x > to) continue;
+    const int laneTop = top + std::min(l.lane, band.lanes - 1) * band.laneHeight;
+    // The marker's line runs up from the rows to its own label, passing
+    // under the labels to its left that reach over it.
+    if (!m.IsTimeBreak()) {
+      m.SelectPen(gd);
+      gd.MoveTo(x, laneTop);
+      gd.LineTo(x, bottom);
+      gd.RestorePen();
+    }
+    unsigned kind = 1;
+    const TMyString label = m.GetDisplayStringPtr(kind, false);
+    if (kind == 2) gd.RichTextOut(l.left, laneTop + 1, label, -1, 2);
+    else gd.TextOutA(l.left, laneTop + 1, label, static_cast<int>(label.Len()));
+  }
+  if (style) gd.RestoreFont();
 }

@@ -363,20 +363,30 @@ void TAttachableList::PlaceLabels(TGD& gd, const std::vector<TAttachable*>& show
   std::stable_sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) {
     return a.row != b.row ? a.row < b.row : a.left < b.left;
   });
-  constexpr int kGap = 3;
-  std::vector<int> laneEnds;
-  int row = 0;
-  for (std::size_t i = 0; i < spans.size(); ++i) {
-    if (i == 0 || spans[i].row != row) {
-      laneEnds.clear();
-      row = spans[i].row;
-    }
-    std::size_t lane = 0;
-    while (lane < laneEnds.size() && laneEnds[lane] + kGap > spans[i].left) ++lane;
-    if (lane == laneEnds.size()) laneEnds.push_back(spans[i].right);
-    else laneEnds[lane] = spans[i].right;
-    spans[i].object->LabelLane = static_cast<int>(lane);
+  for (std::size_t first = 0; first < spans.size();) {
+    std::size_t past = first;
+    std::vector<std::pair<int, int>> row;
+    for (; past < spans.size() && spans[past].row == spans[first].row; ++past)
+      row.emplace_back(spans[past].left, spans[past].right);
+    const std::vector<int> lanes = StackLabelLanes(row);
+    for (std::size_t i = first; i < past; ++i) spans[i].object->LabelLane = lanes[i - first];
+    first = past;
   }
+}
+
+std::vector<int> StackLabelLanes(const std::vector<std::pair<int, int>>& spans) {
+  constexpr int kGap = 3;
+  std::vector<int> lanes;
+  std::vector<int> laneEnds;
+  lanes.reserve(spans.size());
+  for (const auto& [left, right] : spans) {
+    std::size_t lane = 0;
+    while (lane < laneEnds.size() && laneEnds[lane] + kGap > left) ++lane;
+    if (lane == laneEnds.size()) laneEnds.push_back(right);
+    else laneEnds[lane] = right;
+    lanes.push_back(static_cast<int>(lane));
+  }
+  return lanes;
 }
 
 TAttachable* TAttachableIterator::PreIncSkipHid() {

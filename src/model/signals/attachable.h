@@ -7,6 +7,7 @@
 // a moved edge carries it along; re-anchoring first unregisters it.  The
 // ATTACH line records the anchor inside the kinds' own records.
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 #include "core/dlist.h"
@@ -131,6 +132,12 @@ class TAttachableList : public DList<TAttachable*> {
   // The blank top row that automatic text placement adds, once a diagram.
   bool TopRowAdded = false;
 };
+
+// The line each label takes so that none is written over one to its left:
+// the spans (left and right pixel) come sorted by left; a label goes to the
+// first line (0 the label's own place) where it is clear of the last label
+// written there.
+std::vector<int> StackLabelLanes(const std::vector<std::pair<int, int>>& spans);
 
 class TAttachableIterator : public DListIterator<TAttachable*> {
  public:

@@ -111,6 +111,15 @@ class TSignalObj : public THashable, public TExprOwner {
   // Stores the text, given in that radix (null: the row's), in the row's
   // radix.
   virtual void SetExState(TEventIterator* it, const char* text, const char* radix);
+  // The state a segment is read as, by the picture and by every writer: a
+  // level 0 or 1 of a row of several bits whose text is a value in the
+  // row's radix (older files hold the V tool's values so) reads as that
+  // value, 'V'.  The event keeps its own state, so that a save without
+  // edits writes what was read.
+  char ReadState(char state, const char* exState) const;
+  char ReadState(const TEventIterator& it) const;
+  // The same for the segment after the cursor's event ('!' when none).
+  char ReadFutureState(TEventIterator& it) const;
   ~TSignalObj() override;
   // Keeps the active list's name hash up to date around the change.
   void SetName(const char* newName) override;

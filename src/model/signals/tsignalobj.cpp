@@ -300,6 +300,23 @@ void TSignalObj::SetExState(TEventIterator* it, const char* text, const char* ra
   if (raw && *raw && it->GetState() != 'V' && (GetBitSize() > 1 || GetRadixType() == RADIX_REAL)) it->SetState('V');
 }
 
+char TSignalObj::ReadState(char state, const char* exState) const {
+  if ((state != '0' && state != '1') || !exState || !*exState || exState == NOSTATE || GetBitSize() <= 1) return state;
+  const int type = GetRadixType();
+  if (type == RADIX_REAL || type == RADIX_UNKNOWN) return state;
+  return IsValidForRadix(exState, type) ? 'V' : state;
+}
+
+char TSignalObj::ReadState(const TEventIterator& it) const {
+  return it.Valid() ? ReadState(it.GetState(), it.GetExStateRaw()) : it.GetState();
+}
+
+char TSignalObj::ReadFutureState(TEventIterator& it) const {
+  const char state = it.GetFutureState();
+  if (state != '0' && state != '1') return state;
+  return ReadState(state, it.GetFutureExState());
+}
+
 // ---------------------------------------------------------------------------
 // Names
 

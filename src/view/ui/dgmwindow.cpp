@@ -327,6 +327,34 @@ void TDrawWnd::paintEvent(QPaintEvent* e) {
   Paint(e->rect());
 }
 
+void TDrawWnd::FollowMarkerBand(TGD& gd) {
+  if (fCore.IsPrinting()) return;
+  std::vector<std::tuple<int, int, int, std::string>> shown;
+  TMarkerBand band;
+  for (const TMarkerBandLabel& l : LayOutMarkerBand(gd)) {
+    unsigned kind = 1;
+    shown.emplace_back(l.left, l.right, l.lane, static_cast<const char*>(l.marker->GetDisplayStringPtr(kind, false)));
+    band.lanes = std::max(band.lanes, l.lane + 1);
+  }
+  if (shown == fBandShown) return;
+  fBandShown = std::move(shown);
+  if (band.lanes > 0) band = MeasureMarkerBand(gd);
+  TDgmWindow* owner = Owner();
+  if (owner && owner->TimeLine) owner->TimeLine->update();
+  if (band.Height() == MarkerBand.Height()) {
+    MarkerBand = band;
+    return;
+  }
+  MarkerBand = band;
+  // The panes change their children's sizes after this paint.
+  QTimer::singleShot(0, this, [this] {
+    TDgmWindow* w = Owner();
+    if (!w) return;
+    if (w->DrawPane) w->DrawPane->SetBand(MarkerBand.Height(), true);
+    if (w->LabelPane) w->LabelPane->SetBand(MarkerBand.Height(), false);
+  });
+}
+
 void TDrawWnd::Paint(const QRect& area) {
   if (!gActiveDiagram().scrSignals) return;
   QPainter painter(this);
@@ -355,6 +383,7 @@ void TDrawWnd::Paint(const QRect& area) {
     gd.SetTextAlign(0);
   }
   if (TAttachableList* a = gActiveDiagram().attachables) a->Show(gd, fCore.FirstVisibleTime, fCore.LastVisibleTime, r.bottom);
+  FollowMarkerBand(gd);
   GetSelection()->Paint(gd);
   // Texts that asked to be placed were drawn where they go; they take that
   // place after the paint, which must leave the diagram as it found it.
@@ -417,10 +446,21 @@ int TDiagramPane::HeaderHeight() {
   return o ? o->TimeLinePaneHeight - 34 : 23;
 }
 
+void TDiagramPane::SetBand(int height, bool topTakesIt) {
+  if (height == fBand && topTakesIt == fTopTakesBand) return;
+  fBand = height;
+  fTopTakesBand = topTakesIt;
+  Layout();
+}
+
 void TDiagramPane::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  const int h = HeaderHeight();
-  if (fTop) fTop->setGeometry(0, 0, width(), h);
+  Layout();
+}
+
+void TDiagramPane::Layout() {
+  const int h = HeaderHeight() + fBand;
+  if (fTop) fTop->setGeometry(0, 0, width(), fTopTakesBand ? h : h - fBand);
   const int vw = fVBar ? fVBar->sizeHint().width() : 0;
   const int hh = fHBar ? fHBar->sizeHint().height() : 0;
   const int below = std::max(0, height() - h - hh);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gdiclass.h"
@@ -143,6 +144,10 @@ class TDrawWnd : public QWidget {
   // The windows' colours came from the options again.
   void ColorsChanged();
 
+  // The marker band under the ruler as this window last laid it out: the
+  // ruler draws it, and both panes leave it above the rows.
+  TMarkerBand MarkerBand;
+
   // What the paints so far covered, in pixels (the update regions summed).
   long long PaintedArea = 0;
   int PaintCount = 0;
@@ -192,6 +197,10 @@ class TDrawWnd : public QWidget {
   // Texts are hidden while a time break is dragged.
   bool fTextsHidden = false;
   void Paint(const QRect& rect);
+  // After a paint: the ruler redraws when the band's labels changed, and
+  // the panes make room when its height did.
+  void FollowMarkerBand(TGD& gd);
+  std::vector<std::tuple<int, int, int, std::string>> fBandShown;
   void UpdateColumn(int x);
   TDrawWndCore fCore;
   // A key step moved something since the key went down.
@@ -211,6 +220,10 @@ class TDiagramPane : public QWidget {
   void SetScrollBars(QWidget* horizontal, QWidget* vertical);
   // The header strip's height: the time readout's text height plus 10.
   static int HeaderHeight();
+  // The marker band below the header: the rows start below it, and the
+  // top child takes it when topTakesIt (the ruler does, the readout not).
+  void SetBand(int height, bool topTakesIt);
+  int Band() const { return fBand; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -220,6 +233,9 @@ class TDiagramPane : public QWidget {
   QWidget* fBottom = nullptr;
   QWidget* fHBar = nullptr;
   QWidget* fVBar = nullptr;
+  int fBand = 0;
+  bool fTopTakesBand = false;
+  void Layout();
 };
 using TLabelPane = TDiagramPane;
 using TDrawPane = TDiagramPane;

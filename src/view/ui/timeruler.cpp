@@ -51,7 +51,11 @@ void QORTimeLine::paintEvent(QPaintEvent*) {
     TDCGD gd(&dc);
     const double t0 = w.PixelsToTime(0);
     const double t1 = w.PixelsToTime(width()) + 1.0;
-    DrawTimeLine(gd, w, t0, t1, height());
+    // The ruler keeps its own height; the marker band below it holds the
+    // labels of the markers fixed to a time, just above the rows.
+    const int line = std::min(height(), TDiagramPane::HeaderHeight());
+    DrawTimeLine(gd, w, t0, t1, line);
+    if (height() > line) ShowMarkerBand(gd, t0, t1, line, fDraw->MarkerBand);
     // The delta mark: a blue triangle standing on its tip.
     if (fMeasure) {
       DeltaMarkX = w.TimeToPixels(fMeasure->DeltaMarkTime);

@@ -25,17 +25,6 @@ using namespace hdltest;
 namespace endinstant_test {
 namespace {
 
-class TModelHost : public IHdlHost {
- public:
-  TModelHost() { fPrevious = SetHdlHost(this); }
-  ~TModelHost() override { SetHdlHost(fPrevious); }
-  std::string LanguageSetting() override { return "VHDL 93"; }
-  int DelayType() override { return kHdlTypicalDelay; }
-
- private:
-  IHdlHost* fPrevious;
-};
-
 class EndInstant : public THdlFixture {
  protected:
   void SetUp() override {
@@ -56,7 +45,7 @@ class EndInstant : public THdlFixture {
       EXPECT_EQ(ValueAt(c, row, 100000000), "1") << what << ": " << row << " at the end";
     }
   }
-  TModelHost host;
+  TVhdl93Host host;
 };
 
 TEST_F(EndInstant, TheScriptsSegmentsHoldTheEdgeAtTheEnd) {
@@ -73,31 +62,17 @@ TEST_F(EndInstant, TheScriptsSegmentsHoldTheEdgeAtTheEnd) {
 
 TEST_F(EndInstant, TheVerilogModelRisesAtTheEnd) {
   KV_REQUIRE_TOOL("iverilog");
-  std::ostringstream model;
-  CreateVerilogModel(model);
-  kvtest::WriteFile(File("m.v"), model.str());
-  kvtest::WriteFile(File("dump.v"), "`timescale 1ns / 1ps\nmodule tb_dump;\n  initial begin $dumpfile(\"v.vcd\"); "
-                                    "$dumpvars(0, velmor_top); #101 $finish; end\nendmodule\n");
-  const std::string log = File("log.txt");
-  ASSERT_EQ(RunTool({"iverilog", "-g1995", "-s", "velmor_top", "-s", "tb_dump", "-o", "m.vvp", "m.v", "dump.v"}, log,
-                    work.Path()), 0)
-      << kvtest::ReadFile(log) << model.str();
-  ASSERT_EQ(RunTool({"vvp", "-n", "m.vvp"}, log, work.Path()), 0) << kvtest::ReadFile(log);
+  ASSERT_TRUE(RunVerilogModel("v.vcd", 101));
   ExpectRisesAtTheEnd("v.vcd", "Verilog model");
 }
 
 TEST_F(EndInstant, TheVhdlModelRisesAtTheEnd) {
   KV_REQUIRE_TOOL("ghdl");
-  std::ostringstream model;
-  CreateVHDLModel(model);
-  kvtest::WriteFile(File("m.vhd"), model.str());
-  const std::string log = File("ghdl.txt");
-  ASSERT_EQ(RunTool({"ghdl", "-a", "--std=93", "m.vhd"}, log, work.Path()), 0) << kvtest::ReadFile(log) << model.str();
-  ASSERT_EQ(RunTool({"ghdl", "-e", "--std=93", "velmor_top"}, log, work.Path()), 0) << kvtest::ReadFile(log);
-  RunTool({"ghdl", "-r", "--std=93", "velmor_top", "--vcd=m.vcd", "--stop-time=101ns"}, log, work.Path());
+  std::string log;
+  ASSERT_TRUE(RunVhdlModel("m.vcd", 101, &log));
   ExpectRisesAtTheEnd("m.vcd", "VHDL model");
-  EXPECT_NE(kvtest::ReadFile(log).find("end diagram marker"), std::string::npos) << kvtest::ReadFile(log);
-  if (HasFailure()) std::cout << model.str() << kvtest::ReadFile(File("m.vcd"));
+  EXPECT_NE(log.find("end diagram marker"), std::string::npos) << log;
+  if (HasFailure()) std::cout << kvtest::ReadFile(File("m.vhd")) << kvtest::ReadFile(File("m.vcd"));
 }
 
 TEST_F(EndInstant, TheVhdlStimulusRisesAtTheEnd) {

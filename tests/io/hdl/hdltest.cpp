@@ -11,6 +11,8 @@
 #include <fstream>
 
 #include "document/diagramio.h"
+#include "io/hdl/vermodel.h"
+#include "io/hdl/vhdlmodel.h"
 #include "model/parameters/parmdata.h"
 #include "model/parameters/parmdatalist.h"
 
@@ -109,6 +111,36 @@ int RunTool(const std::vector<std::string>& args, const std::string& outFile, co
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+::testing::AssertionResult THdlFixture::RunVerilogModel(const std::string& vcd, int stopNs) {
+  std::ostringstream model;
+  CreateVerilogModel(model);
+  kvtest::WriteFile(File("m.v"), model.str());
+  kvtest::WriteFile(File("dump.v"), "`timescale 1ns / 1ps\nmodule tb_dump;\n  initial begin $dumpfile(\"" + vcd +
+                                        "\"); $dumpvars(0, velmor_top); #" + std::to_string(stopNs) +
+                                        " $finish; end\nendmodule\n");
+  const std::string log = File("iverilog.txt");
+  if (RunTool({"iverilog", "-g1995", "-s", "velmor_top", "-s", "tb_dump", "-o", "m.vvp", "m.v", "dump.v"}, log,
+              work.Path()) != 0)
+    return ::testing::AssertionFailure() << kvtest::ReadFile(log) << model.str();
+  if (RunTool({"vvp", "-n", "m.vvp"}, log, work.Path()) != 0) return ::testing::AssertionFailure() << kvtest::ReadFile(log);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult THdlFixture::RunVhdlModel(const std::string& vcd, int stopNs, std::string* output) {
+  std::ostringstream model;
+  CreateVHDLModel(model);
+  kvtest::WriteFile(File("m.vhd"), model.str());
+  const std::string log = File("ghdl.txt");
+  if (RunTool({"ghdl", "-a", "--std=93", "m.vhd"}, log, work.Path()) != 0)
+    return ::testing::AssertionFailure() << kvtest::ReadFile(log) << model.str();
+  if (RunTool({"ghdl", "-e", "--std=93", "velmor_top"}, log, work.Path()) != 0)
+    return ::testing::AssertionFailure() << kvtest::ReadFile(log);
+  RunTool({"ghdl", "-r", "--std=93", "velmor_top", "--vcd=" + vcd, "--stop-time=" + std::to_string(stopNs) + "ns"}, log,
+          work.Path());
+  if (output) *output = kvtest::ReadFile(log);
+  return ::testing::AssertionSuccess();
 }
 
 TChanges ReadVcd(const std::string& path) {

@@ -13,6 +13,7 @@
 
 #include "core/active.h"
 #include "document/session.h"
+#include "io/hdl/hdlhost.h"
 #include "options/options.h"
 #include "platform/msgbox.h"
 #include "support/testutil.h"
@@ -41,6 +42,21 @@ std::string BusRecord(const std::string& name, const std::vector<std::pair<std::
 std::string MarkerRecord(const std::string& name, double time, const std::string& type = "End Diagram");
 std::string ParmRecord(const std::string& name, const std::string& min, const std::string& max);
 
+// The writers' host of a VHDL 93 project with typical delays, for the
+// fixture's life.
+class TVhdl93Host : public IHdlHost {
+ public:
+  TVhdl93Host() { fPrevious = SetHdlHost(this); }
+  ~TVhdl93Host() override { SetHdlHost(fPrevious); }
+  TVhdl93Host(const TVhdl93Host&) = delete;
+  TVhdl93Host& operator=(const TVhdl93Host&) = delete;
+  std::string LanguageSetting() override { return "VHDL 93"; }
+  int DelayType() override { return kHdlTypicalDelay; }
+
+ private:
+  IHdlHost* fPrevious;
+};
+
 class THdlFixture : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -53,6 +69,13 @@ class THdlFixture : public ::testing::Test {
   // The base and display units before a Load.
   void Units(TUnit base, TUnit display);
   std::string File(const std::string& name) const { return work.File(name); }
+  // The diagram's Verilog model run by Icarus Verilog for stopNs, every
+  // variable of its top dumped into the VCD file of that name.
+  ::testing::AssertionResult RunVerilogModel(const std::string& vcd, int stopNs);
+  // The VHDL model run by GHDL for stopNs into the VCD file; the run's
+  // output into *log.  The run's own status is not judged: the model may
+  // stop itself with a message.
+  ::testing::AssertionResult RunVhdlModel(const std::string& vcd, int stopNs, std::string* log = nullptr);
 
   kvtest::TTempDir home;
   kvtest::TTempDir work;
