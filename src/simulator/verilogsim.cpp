@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "document/diagrammanager.h"
@@ -227,6 +229,17 @@ TWatchedNet FindDiagramNetByName(const char* name) {
   std::string escaped = name;
   std::replace(escaped.begin(), escaped.end(), '.', kEscapedDot);
   return FindWatchedNet(("velmor_top." + escaped).c_str());
+}
+}  // namespace
+
+namespace {
+// The diagram's model as the compile sees it: its header names the time it
+// was written, which changes nothing the compile builds.
+std::string ModelText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.compare(0, std::strlen(kDiagramModelHeader), kDiagramModelHeader) == 0) text.erase(0, text.find('\n'));
+  return text;
 }
 }  // namespace
 
@@ -561,6 +574,7 @@ bool TVerilogSimulator::Compile(const char* file) {
     fReusable = !file && restart_capture();
     if (fReusable) {
       fBuiltFiles = files_read();
+      fBuiltModel = fModelCompiled ? ModelText(GetSimFile()->GetCanonical()) : std::string();
       fStartPC = fPC;
       fBuiltWithModel = fModelCompiled;
     }
@@ -896,8 +910,11 @@ bool TVerilogSimulator::ReuseCompiledDesign() {
   // since the compile changes its text.
   const TOptions* o = GetOptions();
   if (fBuiltWithModel && !(o && !o->ContinuousCreateModelOff && GetSimulatorHost().CreateSimModelFile())) return false;
+  const std::string model = fBuiltWithModel ? GetSimFile()->GetCanonical() : "";
+  if (fBuiltWithModel && ModelText(model) != fBuiltModel) return false;
   for (const file_read& f : fBuiltFiles) {
     uint64_t hash = 0;
+    if (f.path == model) continue;
     if (!file_content_hash(f.path.c_str(), &hash) || hash != f.hash) return false;
   }
   ClearRuntimeErrors();

@@ -124,6 +124,7 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   std::vector<zembl::file_read> fBuiltFiles;
   zembl::tree_node* fStartPC = nullptr;
   bool fBuiltWithModel = false;
+  std::string fBuiltModel;  // its text, without the header line
 };
 
 // The engine's client of the program: its messages and output go to the

@@ -8,6 +8,7 @@
 #include "zemblsrc/client.h"
 #include "zemblsrc/eval.h"
 #include "zemblsrc/io.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/macro.h"
 #include "zemblsrc/verilog.h"
@@ -1218,5 +1219,10 @@ restart:
     return token;
   }
 }
+
+namespace {
+// A prompt left open at a stop: a restart (restart.h) starts as the compile left it.
+[[maybe_unused]] const bool kRestartable = restart_keeps(gIsInteractive);
+}  // namespace
 
 }  // namespace zembl

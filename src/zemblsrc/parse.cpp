@@ -20,6 +20,7 @@
 #include "zemblsrc/macro.h"
 #include "zemblsrc/pass2.h"
 #include "zemblsrc/prim.h"
+#include "zemblsrc/restart.h"
 #include "zemblsrc/scope.h"
 #include "zemblsrc/strength.h"
 #include "zemblsrc/verilog.h"
@@ -2398,5 +2399,10 @@ void init_parse() {
   tmp_tree = nullptr;
   init_instance_arrays();
 }
+
+namespace {
+// A statement typed at a stop is the last one parsed: a restart (restart.h) starts as the compile left it.
+[[maybe_unused]] const bool kRestartable = restart_keeps(interactive_statement);
+}  // namespace
 
 }  // namespace zembl

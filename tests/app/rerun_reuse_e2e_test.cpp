@@ -98,7 +98,12 @@ TEST_F(RerunReuseStory, ThreeRunsAfterABuildLoadTheDesignOnceAndAnEditLoadsItAga
   ASSERT_EQ(Count(LogTabText(), "Beginning Compile"), 1) << LogTabText();
 
   std::vector<std::string> logs;
-  for (int i = 0; i < 3; ++i) logs.push_back(RunToEnd(run));
+  for (int i = 0; i < 3; ++i) {
+    // The last a second later: the diagram's model written for it names
+    // another time in its header, and is the same model all the same.
+    if (i == 2) QTest::qWait(1100);
+    logs.push_back(RunToEnd(run));
+  }
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE("run " + std::to_string(i + 1) + "\n" + logs[size_t(i)]);
     EXPECT_EQ(DesignLines(logs[size_t(i)]), DesignLines(logs[0]));

@@ -1,8 +1,10 @@
 // drelcmd's compile, run more than once: "engine_rerun RUNS LINE [drelcmd
 // words]" compiles once and runs the design RUNS times, each after the last
 // ended and the design was put back at time 0, printing LINE after every
-// run (with the reason, when the design cannot be put back).  The tests
-// compare each run's output with the first and with vvp's.
+// run (with the reason, when the design cannot be put back).  The files a
+// run writes in the working folder are copied to runs/<N>/ after it ends.
+// The tests compare each run's output and files with the first and with
+// vvp's.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

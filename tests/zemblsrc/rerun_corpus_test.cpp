@@ -122,6 +122,9 @@ TEST_P(RerunProgram, EveryRunAfterARestartIsTheFirstRun) {
                           120000, dir.File("e.out"), dir.File("e.err"));
   ASSERT_FALSE(r.timedOut) << "the runs did not end";
   const std::string text = kvtest::ReadFile(dir.File("e.out"));
+  // A block the restart lost or freed twice (in the sanitizer build).
+  const std::string errors = kvtest::ReadFile(dir.File("e.err"));
+  EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
 
   std::vector<std::string> runs;
   std::string refusal;
@@ -132,7 +135,7 @@ TEST_P(RerunProgram, EveryRunAfterARestartIsTheFirstRun) {
     refusal = text.substr(at + std::strlen(kRunEnded), eol - at - std::strlen(kRunEnded));
     from = eol == std::string::npos ? text.size() : eol + 1;
   }
-  ASSERT_FALSE(runs.empty()) << "no run ended:\n" << text << kvtest::ReadFile(dir.File("e.err"));
+  ASSERT_FALSE(runs.empty()) << "no run ended:\n" << text << errors;
   if (!refusal.empty()) {
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(refusal, "the design calls a task of the PLI") << "only the PLI's tasks keep state out of reach";
