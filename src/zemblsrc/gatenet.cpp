@@ -1189,7 +1189,8 @@ gatenet_counts gatenet_size() {
 
 namespace {
 // What a run changes here, put back by a restart (restart.h).
-[[maybe_unused]] const bool kRestartable = restart_keeps(gGates, gGateNodes, gValue, gFanStart, gFan, gWriteStart, gWrites, gWatched, gDefs, gQueue, gHead, gUnthreaded, gCopyMarkers, gPinStart, gFanoutsBefore, gAliases, gActive, gGenericHooks);
+[[maybe_unused]] const bool kRestartable = restart_keeps(gGates, gGateNodes, gValue, gFanStart, gFan, gWriteStart, gWrites, gWatched, gDefs, gQueue, gHead, gUnthreaded, gCopyMarkers, gPinStart, gFanoutsBefore, gAliases, gActive, gGenericHooks,
+                                                           gTimingOf, gTimings, gPathInputs, gChanged, gPathDelaysCopied, gEvents, gSeq);
 }  // namespace
 
 }  // namespace zembl
