@@ -521,11 +521,13 @@ sub ReadSequence {
         }
     }
     @edges = sort { $a->{tmin} <=> $b->{tmin} || $a->{slot} <=> $b->{slot} } @edges;
+    # A cycle is open from its first edge on: an end of zero is a cycle
+    # that closes at time 0, not the absence of one, so an edge at time 0
+    # keeps a cycle of its own as the program's table does.
     my (@cycles, $S, $E);
-    $E = 0;
     for my $e (@edges) {
-        if ($e->{tmin} > $E && abs($E) > 1e-9) { push @cycles, [ $S, $E ]; $S = $e->{tmin}; }
-        elsif (abs($E) <= 1e-9) { $S = $e->{tmin}; }
+        if (defined $E && $e->{tmin} > $E) { push @cycles, [ $S, $E ]; ($S, $E) = ($e->{tmin}, $e->{tmax}); }
+        elsif (!defined $E) { ($S, $E) = ($e->{tmin}, $e->{tmax}); }
         $S = $e->{tmin} if $e->{tmin} < $S;
         $E = $e->{tmax} if $e->{tmax} > $E;
     }

@@ -265,10 +265,13 @@ sub Sections {
         push @watch, "", "  tb_watch_$m : process (tb_clear_$m, " . join(', ', sort keys %rows) . ")",
           "    variable seen : std_logic_vector(" . ($w - 1) . " downto 0) := (others => '0');", "  begin",
           "    if tb_clear_${m}'event then seen := (others => '0'); end if;";
+        # A row's first level, given at time 0, leaves 'U': where the diagram
+        # draws an edge at 0 from the level before it, that is the edge.
         my $j = 0;
         for my $slot (@{ $q->{slots} }) {
-            my $f = $slot->{edge} eq 'neg' ? 'falling_edge' : 'rising_edge';
-            push @watch, "    if $f($slot->{row}{bench}) then seen(" . ($w - 1 - $j) . ") := '1'; end if;";
+            my ($f, $to) = $slot->{edge} eq 'neg' ? ('falling_edge', '0') : ('rising_edge', '1');
+            my $r = $slot->{row}{bench};
+            push @watch, "    if $f($r) or (${r}'event and To_X01($r) = '$to' and ${r}'last_value = 'U') then seen(" . ($w - 1 - $j) . ") := '1'; end if;";
             ++$j;
         }
         push @watch, "    tb_seen_$m <= seen;", "  end process;";

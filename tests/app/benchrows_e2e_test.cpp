@@ -120,13 +120,8 @@ TEST_F(BenchRows, TheBenchDrivesEveryRowAsDrawn) {
     kvtest::WriteFile(dir.File("tb" + ext), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext));
     kvtest::WriteFile(dir.File("dump.v"),
                       "`timescale 1ns / 1fs\nmodule dump;\n  initial begin $dumpfile(\"d.vcd\"); $dumpvars(1, testbench); end\nendmodule\n");
-    for (const char* diagram : {KV_SOURCE_DATA_DIR "/examples/counter/counter_waves.tim", KV_TEST_DATA_DIR "/view/all_rows.tim"}) {
-      // Left for the bench's own check: its expected-sequence constant holds
-      // the program's cycles, its type the generator's fewer ones.
-      if (ext == ".vhd" && std::string(diagram).find("all_rows") != std::string::npos) {
-        std::cout << diagram << ": the VHDL bench is not run: its expected sequence does not analyse\n";
-        continue;
-      }
+    for (const char* diagram : {KV_SOURCE_DATA_DIR "/examples/counter/counter_waves.tim", KV_TEST_DATA_DIR "/view/all_rows.tim",
+                                KV_SOURCE_DATA_DIR "/examples/example.tim", KV_TEST_DATA_DIR "/model/signals/rows_v70.tim"}) {
       for (int delay : {0, 1, 2}) {
         SCOPED_TRACE(std::string(l.dialect) + ", " + diagram + " by the delay selection " + std::to_string(delay));
         kvtest::WriteFile(dir.File("d.tim"), kvtest::ReadFile(diagram));
