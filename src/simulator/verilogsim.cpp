@@ -921,6 +921,8 @@ bool TVerilogSimulator::ReuseCompiledDesign() {
   fErrorFound = false;
   OpenKeyFile();
   OpenLogFile();
+  // A restarted run's log is a run's log like any other.
+  print_log_header();
   if (fProject)
     for (auto* e = fProject->GetBreakList()->head.next; e != &fProject->GetBreakList()->tail; e = e->next)
       e->item->ResetCount();

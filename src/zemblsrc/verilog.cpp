@@ -221,13 +221,17 @@ void init_flags() {
   gSingleTraceFlag = 0;
 }
 
-void init() {
+void print_log_header() {
   const std::time_t now = std::time(nullptr);
   char buf[64];
   std::tm tm{};
   localtime_r(&now, &tm);
   std::strftime(buf, sizeof buf, "%a %b %e %H:%M:%S %Y\n", &tm);
   printf_V("%s simulation log created at %s", gAppName, buf);
+}
+
+void init() {
+  print_log_header();
   fill_mask_tables();
 }
 

@@ -36,6 +36,8 @@ extern volatile int gInterruptRequested;
 void init_verilog();
 void init_flags();
 void init();
+// The first line of every run's log: who wrote it and when.
+void print_log_header();
 void PhaseI();
 // Elaborates the parsed modules.
 void PhaseII();

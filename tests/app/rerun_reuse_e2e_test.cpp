@@ -111,6 +111,8 @@ TEST_F(RerunReuseStory, ThreeRunsAfterABuildLoadTheDesignOnceAndAnEditLoadsItAga
     // The first Run takes the Build's design as it stands; the later ones
     // put it back at time 0.
     EXPECT_EQ(Count(logs[size_t(i)], "Restarting the compiled design at time 0"), i == 0 ? 0 : 1);
+    // Each run's log begins as a compiled run's does.
+    EXPECT_EQ(Count(logs[size_t(i)], "simulation log created at"), i == 0 ? 0 : 1);
   }
   ASSERT_EQ(DesignLines(logs[0]).size(), 2u) << logs[0];
   EXPECT_EQ(DesignLines(logs[0])[0], "first n=10 at 100");
