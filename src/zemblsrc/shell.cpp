@@ -63,12 +63,14 @@ struct alignas(16) ShellBlock {
 static_assert(sizeof(ShellBlock) % 16 == 0);
 ShellBlock memList{&memList, &memList, 0, 0, 0};
 
-void link_block(ShellBlock* b) {
-  b->next = memList.next;
-  b->prev = &memList;
-  memList.next->prev = b;
-  memList.next = b;
+void link_block_into(ShellBlock* list, ShellBlock* b) {
+  b->next = list->next;
+  b->prev = list;
+  list->next->prev = b;
+  list->next = b;
 }
+
+void link_block(ShellBlock* b) { link_block_into(&memList, b); }
 
 void unlink_block(ShellBlock* b) {
   b->prev->next = b->next;
@@ -158,12 +160,7 @@ std::vector<char> gKeptBytes;
 // reachable whatever is destroyed first at the program's end).
 ShellBlock gFreedKept{&gFreedKept, &gFreedKept, 0, 0, 0};
 
-void link_freed_kept(ShellBlock* b) {
-  b->next = gFreedKept.next;
-  b->prev = &gFreedKept;
-  gFreedKept.next->prev = b;
-  gFreedKept.next = b;
-}
+void link_freed_kept(ShellBlock* b) { link_block_into(&gFreedKept, b); }
 
 #if defined(KV_ASAN)
 // Pools keep the parts of their chunks that nothing uses out of reach of
