@@ -299,6 +299,15 @@ TEST_F(MarkerBandE2E, LabelsOfMarkersFixedToATimeAreWrittenAboveTheRowsOnScreenA
   EXPECT_GT(Ink(with.ruler, without.ruler.height(), with.ruler.height()), 40) << "no label in the band";
   const int common = std::min(with.rows.height(), without.rows.height());
   EXPECT_TRUE(SameRows(with.rows, 0, without.rows, 0, common)) << "a label is written into the waveform window";
+  // Beside the band the label pane shows the band's white, as the ruler
+  // does, from the readout above it to the names below it.
+  const int header = TDiagramPane::HeaderHeight();
+  const QRgb ruler = with.ruler.pixel(1, header + band / 2);
+  int greyAt = -1;
+  for (int y = header + 1; y < header + band - 1 && greyAt < 0; ++y)
+    for (int x : {1, with.labelPane.width() / 2, with.labelPane.width() - 2})
+      if (with.labelPane.pixel(x, y) != ruler) greyAt = y;
+  EXPECT_EQ(greyAt, -1) << "the label pane's part of the band differs from the ruler's band at row " << greyAt;
 
   // The pictures: the same band, between the time line and the rows.
   RenderMetafiles();
