@@ -451,11 +451,20 @@ void TDiagramPane::SetBand(int height, bool topTakesIt) {
   fBand = height;
   fTopTakesBand = topTakesIt;
   Layout();
+  update();
 }
 
 void TDiagramPane::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   Layout();
+}
+
+void TDiagramPane::paintEvent(QPaintEvent*) {
+  // Beside the ruler's part of the marker band the band goes on across the
+  // names in the ruler's white, not in the pane's own colour.
+  if (fBand <= 0 || fTopTakesBand) return;
+  QPainter painter(this);
+  painter.fillRect(0, HeaderHeight(), width(), fBand, Qt::white);
 }
 
 void TDiagramPane::Layout() {

@@ -227,6 +227,7 @@ class TDiagramPane : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
   QWidget* fTop = nullptr;
