@@ -16,7 +16,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   locales
   python3
-  iverilog ghdl ngspice ghostscript libxml2-utils libwmf-bin libtiff-tools poppler-utils
+  iverilog ghdl ngspice ghostscript libxml2-utils libwmf-bin libtiff-tools netpbm poppler-utils
   libreoffice-impress-nogui
   xvfb xdotool
   gtkwave
