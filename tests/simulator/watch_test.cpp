@@ -504,6 +504,28 @@ TEST_F(Watch, ADeletedRowIsNoLongerReached) {
   EXPECT_FALSE(HasWatchLink(a));
 }
 
+// The rows were checked by earlier slices; a row then taken out for
+// another one, the list as long as before, is still noticed.
+TEST_F(Watch, ARowDeletedWhileRunningIsNoLongerReached) {
+  Source("module top; reg a, b; initial begin a = 0; b = 0; end always #5 a = ~a; always #7 b = ~b; endmodule\n");
+  TSignal* a = WatchedRow("a");
+  TSignal* b = WatchedRow("b");
+  ASSERT_TRUE(sim->Compile(nullptr));
+  sim->RunOrResume();
+  for (int i = 0; i < 5; ++i) sim->Idle();
+  ASSERT_TRUE(HasWatchLink(a));
+  GetScrSignals()->RemoveHash(a);
+  GetScrSignals()->detach(a);
+  delete a;
+  auto* other = new TSignal("other", 'X');
+  GetScrSignals()->Add(other, true);
+  const size_t before = Events(b).size();
+  for (int i = 0; i < 5; ++i) sim->Idle();
+  EXPECT_FALSE(HasWatchLink(a));
+  EXPECT_TRUE(HasWatchLink(b));
+  EXPECT_GT(Events(b).size(), before);
+}
+
 // A real (and a realtime) variable's row shows its numbers, an integer's
 // and a time's rows their values as buses, whether a change comes in a
 // slice of the run or at a stop.

@@ -305,8 +305,11 @@ class TSignalObj : public THashable, public TExprOwner {
   bool IsContinuouslySimulated() const { return fSignalActionType == kActionContinuouslySimulated; }
   bool IsSimulated() const { return IsSimulatedNow() || IsContinuouslySimulated(); }
   bool IsPliWatched() const;
-  bool IsWatchedNow() const { return IsSimulatedNow() || IsPliWatched(); }
-  bool IsWatchedNowWithGoodHandle() const { return IsWatchedNow() && AccessHandle; }
+  // A watched row is one the simulator watches (IsPliWatched covers the
+  // "Simulate" property too).  The handle and the row's kind are asked
+  // before its properties, which a run's end asks of every row.
+  bool IsWatchedNow() const { return IsPliWatched(); }
+  bool IsWatchedNowWithGoodHandle() const { return AccessHandle && IsPliWatched(); }
   bool IsEditable() const { return !Props.Is("NotEditable"); }
   bool IsMutPort() const { return Props.Is("MutPort"); }
   bool IsMutOutputPort() const;
