@@ -9,7 +9,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "document/diagrammanager.h"
@@ -965,35 +964,6 @@ TLinkingAll& LinkingAll() {
   return all;
 }
 
-// The diagram's row list as the last check of the links found it: while
-// the list holds the same elements with the same rows, in the same order,
-// and no link was made since, every link's row is still in it.  Comparing
-// the elements reads only the list's own nodes, not the rows.
-struct TSeenRows {
-  const TSigObjList* list = nullptr;
-  std::vector<std::pair<const void*, const TSignalObj*>> nodes;
-  bool known = false;
-
-  bool Unchanged(const TSigObjList* rows) const {
-    if (!known || rows != list) return false;
-    size_t i = 0;
-    for (auto* e = rows->head.next; e != &rows->tail; e = e->next, ++i)
-      if (i == nodes.size() || nodes[i].first != e || nodes[i].second != e->item) return false;
-    return i == nodes.size();
-  }
-  void Take(const TSigObjList* rows) {
-    list = rows;
-    nodes.clear();
-    if (rows)
-      for (auto* e = rows->head.next; e != &rows->tail; e = e->next) nodes.emplace_back(e, e->item);
-    known = true;
-  }
-};
-TSeenRows& SeenRows() {
-  static TSeenRows seen;
-  return seen;
-}
-
 struct TLinkAllScope {
   TLinkAllScope() { LinkingAll().active = true; }
   ~TLinkAllScope() {
@@ -1164,7 +1134,6 @@ void LinkWatch(TSignal* row, const TWatchedNet& net) {
   watched->links.push_back(link.get());
   TWatchLink* raw = link.get();
   Links()[row] = std::move(link);
-  SeenRows().known = false;
   row->AccessHandle = raw;
   StaticState(raw);
 }
@@ -1173,30 +1142,25 @@ bool IsLinkingEveryRow() { return LinkingAll().active; }
 
 void ValidateWatchLinks() {
   if (Links().empty() || LinkingAll().active) return;
-  // Called before every slice: between two slices the diagram is nearly
-  // always as it was.
-  TSigObjList* rows = GetScrSignals();
-  if (SeenRows().Unchanged(rows)) return;
-  // When each link's row is still in the diagram, the rows are only looked up.
+  // Called before every slice: when each link's row is still in the
+  // diagram, as nearly always, the rows are only looked up.
   size_t linked = 0;
-  if (rows)
+  if (TSigObjList* rows = GetScrSignals())
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next)
       if (const TSignal* row = e->item ? e->item->ToSignal() : nullptr) linked += Links().count(row);
-  if (linked != Links().size()) {
-    std::unordered_set<const TSignalObj*> live;
-    if (rows)
-      for (auto* e = rows->head.next; e != &rows->tail; e = e->next) live.insert(e->item);
-    for (auto it = Links().begin(); it != Links().end();) {
-      if (live.count(it->first)) {
-        ++it;
-        continue;
-      }
-      DiscardWritten(it->second.get());
-      DropLink(it->second.get(), true);
-      it = Links().erase(it);
+  if (linked == Links().size()) return;
+  std::unordered_set<const TSignalObj*> live;
+  if (TSigObjList* rows = GetScrSignals())
+    for (auto* e = rows->head.next; e != &rows->tail; e = e->next) live.insert(e->item);
+  for (auto it = Links().begin(); it != Links().end();) {
+    if (live.count(it->first)) {
+      ++it;
+      continue;
     }
+    DiscardWritten(it->second.get());
+    DropLink(it->second.get(), true);
+    it = Links().erase(it);
   }
-  SeenRows().Take(rows);
 }
 
 void BeginWatchSlice() {
@@ -1224,7 +1188,6 @@ void ForgetWatchLinks() {
   FlushWatchLinks();
   for (auto& [row, link] : Links()) link->row->AccessHandle = nullptr;
   Links().clear();
-  SeenRows().known = false;
   WatchedDecls().clear();
   // The log's and the sort's room stay for the next compile's rows.
   TRowLog& log = RowLog();

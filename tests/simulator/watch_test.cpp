@@ -514,10 +514,12 @@ TEST_F(Watch, ARowDeletedWhileRunningIsNoLongerReached) {
   sim->RunOrResume();
   for (int i = 0; i < 5; ++i) sim->Idle();
   ASSERT_TRUE(HasWatchLink(a));
+  // Made first, so that it cannot take the deleted row's place in memory:
+  // the check is by the rows' places.
+  auto* other = new TSignal("other", 'X');
   GetScrSignals()->RemoveHash(a);
   GetScrSignals()->detach(a);
   delete a;
-  auto* other = new TSignal("other", 'X');
   GetScrSignals()->Add(other, true);
   const size_t before = Events(b).size();
   for (int i = 0; i < 5; ++i) sim->Idle();
