@@ -1,0 +1,155 @@
+// Dumps written exactly as their producers write them (Icarus Verilog's
+// task, function, begin and fork scopes with $dumpoff/$dumpon/$dumpall,
+// GHDL's entities and nine-valued letters, Verilator's cut leading zeros,
+// nvc's and GTKWave's escaped blanks, a writer's $attrbegin, bit-selects
+// and long identifier codes, CRLF and tabs, aliased codes) read through
+// the importer and, beside it, through vcd2fst and fst2vcd: every variable
+// fst2vcd gives back must be the row's waveform.  The files that break the
+// grammar are refused with their file and line, and what was read before
+// stays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "importfixture.h"
+#include "io/import/importcore.h"
+#include "io/import/vcd.h"
+#include "platform/process.h"
+#include "vcdsteps.h"
+
+namespace vcd_producers_test {
+
+using vcdsteps::Collapsed;
+using vcdsteps::ReadOnItsOwn;
+using vcdsteps::RowSteps;
+using vcdsteps::TFileVar;
+using vcdsteps::TStep;
+using vcdsteps::Text;
+
+struct TDump {
+  const char* file;
+  const char* says;  // what its one message says, or null when it reads whole without one
+  int line;          // the line the message names
+  bool refused;      // the message is the error that ends the read
+  const char* leftOut = "";  // the code of a variable the message leaves out
+};
+
+const TDump kDumps[] = {
+    {"icarus_tasks_dumpctl.vcd", nullptr, 0, false},
+    {"ghdl_entities.vcd", nullptr, 0, false},
+    {"verilator_cut_zeros.vcd", nullptr, 0, false},
+    {"nvc_escapes.vcd", nullptr, 0, false},
+    {"gtkwave_written.vcd", nullptr, 0, false},
+    {"vcs_attrs_bits.vcd", nullptr, 0, false},
+    {"crlf_tabs_alias.vcd", "$var wire 4 # nib [3:0] $end left out: a $var of 5 words", 11, false, "#"},
+    {"nine_valued.vcd", nullptr, 0, false},
+    {"value_before_defs.vcd", nullptr, 0, false},
+    {"time_back.vcd", "the time mark #5 goes back before #10", 10, true},
+    {"cut_mid_line.vcd", "the file ends before the identifier code of the value \"b1010\"", 12, true},
+};
+
+// The names as the rows show them: escaped blanks as blanks.
+std::string Unescaped(std::string name) {
+  for (std::size_t at; (at = name.find("\\040")) != std::string::npos;) name.replace(at, 4, " ");
+  return name;
+}
+
+// The codes of the changes vcd2fst drops: scalars in the nine-valued
+// letters or an upper-case X or Z, a value with a tab before its code, a
+// real with an upper-case R, a string before the first time mark.
+std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
+  std::set<std::string> codes;
+  std::istringstream in(text.substr(text.find("$enddefinitions")));
+  bool timed = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    timed = timed || line[0] == '#';
+    const std::size_t tab = line.find('\t');
+    if (line.size() > 1 && std::strchr("UWLHXZ", line[0])) codes.insert(line.substr(1));
+    if (tab != std::string::npos) codes.insert(line.substr(tab + 1));
+    if (line[0] == 'R') codes.insert(line.substr(line.find(' ') + 1));
+    if (line[0] == 's' && !timed) codes.insert(line.substr(line.find(' ') + 1));
+  }
+  return codes;
+}
+
+class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamInterface<TDump> {
+ protected:
+  void TearDown() override {
+    delete gSignalLoader;
+    ImportFixture::TearDown();
+  }
+  void ImportAll(const std::string& path) {
+    delete gSignalLoader;
+    gSignalLoader = nullptr;
+    RunImporter(path.c_str(), VCD_To_IF);
+    if (TSignalLoader* loader = gSignalLoader) {
+      for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+        if (TSignal* s = it.GetSignal()) loader->ChosenSignals.addAtTail(s);
+      loader->LoadSelectedSignals(&loader->ChosenSignals);
+    }
+  }
+  // Every variable of a reading against its row; those whose names are
+  // in skip are not compared.
+  void Compare(const std::vector<TFileVar>& vars, const std::set<std::string>& skip, const char* reading) {
+    ASSERT_FALSE(vars.empty()) << reading;
+    for (const TFileVar& v : vars) {
+      const std::string name = Unescaped(v.name);
+      if (skip.count(name)) continue;
+      TSignal* row = Row(name.c_str());
+      ASSERT_NE(row, nullptr) << reading << ": " << name << " in " << RowNames();
+      EXPECT_EQ(Text(Collapsed(RowSteps(row, v))), Text(Collapsed(v.steps))) << reading << ": " << name << ": "
+                                                                             << Wave(row);
+    }
+  }
+  static bool Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
+    return kv::RunProcess(argv, 60000, out, err).exitCode == 0;
+  }
+};
+
+TEST_P(VcdProducers, EveryRowIsWhatFst2vcdGivesBack) {
+  const TDump& d = GetParam();
+  const std::string path = kvtest::DataFile(std::string("io/vcd/producers/") + d.file);
+  ImportAll(path);
+  if (d.says) {
+    ASSERT_EQ(boxes.Shown().size(), 1u) << RowNames();
+    const std::string text = boxes.Shown()[0].text;
+    EXPECT_EQ(boxes.Shown()[0].caption, d.refused ? "VCD Import Error" : "VCD Import") << text;
+    EXPECT_NE(text.find(path + (d.refused ? " at line " : " line ") + std::to_string(d.line) + ":"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(d.says), std::string::npos) << text;
+    if (d.refused) return;
+  } else {
+    for (const auto& b : boxes.Shown()) ADD_FAILURE() << b.caption << ": " << b.text;
+  }
+  const double scale = gScaleFactor;
+  const std::string text = kvtest::ReadFile(path);
+  const std::vector<TFileVar> own = ReadOnItsOwn(text, scale);
+  std::set<std::string> leftOut, lost;
+  const std::set<std::string> lostCodes = CodesFst2vcdLoses(text);
+  for (const TFileVar& v : own) {
+    if (v.code == d.leftOut) leftOut.insert(Unescaped(v.name));
+    if (v.code == d.leftOut || lostCodes.count(v.code)) lost.insert(Unescaped(v.name));
+  }
+  Compare(own, leftOut, "the file");
+  KV_REQUIRE_TOOL("vcd2fst");
+  KV_REQUIRE_TOOL("fst2vcd");
+  kvtest::TTempDir tmp;
+  ASSERT_TRUE(Run({"vcd2fst", path, tmp.File("x.fst")}, tmp.File("f.out"), tmp.File("f.err")));
+  ASSERT_TRUE(Run({"fst2vcd", tmp.File("x.fst")}, tmp.File("y.vcd"), tmp.File("y.err")));
+  Compare(ReadOnItsOwn(kvtest::ReadFile(tmp.File("y.vcd")), scale), lost, "fst2vcd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers, ::testing::ValuesIn(kDumps),
+                         [](const ::testing::TestParamInfo<TDump>& info) {
+                           std::string n = info.param.file;
+                           return n.substr(0, n.find('.'));
+                         });
+
+}  // namespace vcd_producers_test
