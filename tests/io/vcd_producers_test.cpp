@@ -82,10 +82,14 @@ std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
 class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamInterface<TDump> {
  protected:
   void TearDown() override {
+    SetVcdReadThreads(-1);
     delete gSignalLoader;
     ImportFixture::TearDown();
   }
   void ImportAll(const std::string& path) {
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    boxes.Clear();
     delete gSignalLoader;
     gSignalLoader = nullptr;
     RunImporter(path.c_str(), VCD_To_IF);
@@ -108,6 +112,14 @@ class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamIn
                                                                              << Wave(row);
     }
   }
+  // The rows and the messages, for a second reading to give again.
+  std::string Snapshot() {
+    std::string out;
+    for (auto* e = Rows().head.next; e != &Rows().tail; e = e->next)
+      if (TSignal* s = e->item->ToSignal()) out += std::string(s->name) + ": " + Wave(s) + "\n";
+    for (const auto& b : boxes.Shown()) out += b.caption + ": " + b.text + "\n";
+    return out;
+  }
   static bool Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
     return kv::RunProcess(argv, 60000, out, err).exitCode == 0;
   }
@@ -116,7 +128,13 @@ class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamIn
 TEST_P(VcdProducers, EveryRowIsWhatFst2vcdGivesBack) {
   const TDump& d = GetParam();
   const std::string path = kvtest::DataFile(std::string("io/vcd/producers/") + d.file);
+  // Read in blocks of a few lines on worker threads, it reads the same.
+  SetVcdReadThreads(2, 64, 2);
   ImportAll(path);
+  const std::string inBlocks = Snapshot();
+  SetVcdReadThreads(0);
+  ImportAll(path);
+  EXPECT_EQ(Snapshot(), inBlocks);
   if (d.says) {
     ASSERT_EQ(boxes.Shown().size(), 1u) << RowNames();
     const std::string text = boxes.Shown()[0].text;

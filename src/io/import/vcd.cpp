@@ -67,7 +67,7 @@ class TVcdScanner {
     if (fHasPending) {
       fHasPending = false;
       word = fPending;
-      singleBlank = fPendingSingleBlank;
+      blanks = fPendingBlanks;
       line = fPendingLine;
       return true;
     }
@@ -83,7 +83,7 @@ class TVcdScanner {
       if (fPos < fLimit) break;
       if (!Refill()) return false;
     }
-    singleBlank = separators == 1 && onlyBlank;
+    blanks = onlyBlank ? separators : 0;
     line = fLine;
     // The word's end eight bytes at a time, the last few one by one.
     std::size_t p = fPos;
@@ -108,7 +108,7 @@ class TVcdScanner {
   // The word just read comes back from the next Next.
   void Unget(std::string_view word) {
     fPending.assign(word);
-    fPendingSingleBlank = singleBlank;
+    fPendingBlanks = blanks;
     fPendingLine = line;
     fHasPending = true;
   }
@@ -207,7 +207,7 @@ class TVcdScanner {
     }
   }
 
-  bool singleBlank = false;  // the word followed exactly one blank
+  int blanks = 0;            // the blanks the word followed, when nothing else was between
   long line = 1;             // the line of the word
   bool tooLong = false;
 
@@ -235,7 +235,7 @@ class TVcdScanner {
   bool fEof = false;
   bool fHasPending = false;
   std::string fPending;
-  bool fPendingSingleBlank = false;
+  int fPendingBlanks = 0;
   long fPendingLine = 1;
 };
 
@@ -1226,8 +1226,10 @@ bool TVcdPass::Var() {
     if (w == "$end") break;
     if (!all.empty()) all += ' ';
     all.append(w);
-    // A bit range after exactly one blank belongs to the reference.
-    if (count == 4 && w[0] == '[' && fIn.singleBlank) {
+    // A bit range after exactly one blank belongs to the reference; so
+    // it does after the blank that ends an escaped name and one more
+    // (\bus  [1:0]).
+    if (count == 4 && w[0] == '[' && (fIn.blanks == 1 || (fIn.blanks == 2 && words[3][0] == '\\'))) {
       words[3].append(w);
     } else if (count == 4 && extendedOpen()) {
       words[3] += ' ';
