@@ -345,6 +345,40 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
       {"Label    >  A\nBase     >  Hex\n", HPL_To_IF, "No line of underscores marks the columns"},
       {"h\nh\nh\nh\nh\nh\nh\n[Signal]\nA\nx\nx\nx\nx\n1\n0 0 0 0\n1 10 7 0\n", ADPLD_To_IF,
        "Line Number 16\nThe value 7 with the drive 0 is no logic state."},
+      // Times that go back would put a row's changes behind those made
+      // already; units no reader knows would be taken as femtoseconds.
+      {"$SIGNAL 1 A x x IN 5000\n$EVENTS\nS 1 1\nT 1000\nS 1 0\nT -500\nS 1 1\n", AWF_To_IF,
+       "Line Number 6\nColumn 2 (Time): \"-500\" is not a time at or after that of the row above."},
+      {"$SIGNAL 1 A x x IN 5q00\n$EVENTS\nS 1 1\n", AWF_To_IF,
+       "Line Number 1\nColumn 7 (End time): \"5q00\" is not a number."},
+      {"-- x Comment\n-- A : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n-- x x Vectors\n%@\n"
+       "0 0 ns\n1 20 ns\n0 10 ns\n",
+       VHDL_To_IF, "Line Number 10\nColumn 2 (Time): \"10 ns\" is not a time at or after that of the row above."},
+      {"-- x Comment\n-- A : in std_logic\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n-- x x Vectors\n%@\n"
+       "0 0 ns\n1 20 xs\n",
+       VHDL_To_IF, "Line Number 9\nColumn 3 (Unit): \"xs\" is not a time unit (fs, ps, ns, us, ms or s)."},
+      {"INPUTS A;\nOUTPUTS Y;\nUNIT ns;\nPATTERN\n0.0> 0 = 1\n20.0> 1 = 0\n10.0> 0 = 1\n", ALT_To_IF,
+       "Line Number 7\nColumn 1 (Time): \"10.0\" is not a time at or after that of the row above."},
+      {"INPUTS A;\nOUTPUTS Y;\nUNIT xs;\nPATTERN\n0.0> 0 = 1\n", ALT_To_IF,
+       "Line Number 3\nColumn 2 (Unit): \"xs\" is not a time unit (fs, ps, ns, us, ms or s)."},
+      {"INP A ;\nOUT Y ;\nPERIOD -5ns\nTIME_UNIT 1ns\nDATA_SECTION\n0 1\n1 0\n", GERMAN_To_IF,
+       "Line Number 3\nColumn 2 (Period): \"-5ns\" is not a period above 0."},
+      {"[Vectors]\nAbsolute A B\n0 1 0\n20 0 1\n10 1 1\n", TVECTOR_To_IF,
+       "Line Number 5\nColumn 1 (Absolute): \"10\" is not a time at or after that of the row above."},
+      {"[Vectors]\nRelative A B\n0 1 0\n-5 0 1\n", TVECTOR_To_IF,
+       "Line Number 4\nColumn 1 (Relative): \"-5\" is not a time at or after that of the row above."},
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
+       "               0   0 ns\n               1   20 ns\n               0   10 ns\n",
+       HPL_To_IF, "Line Number 7\nColumn 3 (Time): \"10 ns\" is not a time at or after that of the row above."},
+      {"Label    >   CS   Time\nBase     >   Bin  Absolute\n____________ ____ ________\n\n"
+       "               0   0 ns\n               1   20 qs\n",
+       HPL_To_IF, "Line Number 6\nColumn 3 (Time): \"qs\" is not a time unit (fs, ps, ns, us, ms or s)."},
+      {"16505_Data_Header_Begin\nTime\nAbsolute\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n20 ns 2\n10 ns 3\n",
+       HPWave_To_IF, "Line Number 11\nColumn 1 (Time): \"10\" is not a time at or after that of the row above."},
+      {"16505_Data_Header_Begin\nTime\nAbsolute\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n20 Ns 2\n",
+       HPWave_To_IF, "Line Number 10\nColumn 2 (Unit): \"Ns\" is not a time unit (fs, ps, ns, us, ms or s)."},
+      {"VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 10 A 0 0\n", WFM_To_IF,
+       "Line Number 5\nColumn 2 (Time): \"10\" is not a time at or after the signal's change before."},
   };
   for (const auto& c : cases) {
     session.reset();

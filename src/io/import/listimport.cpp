@@ -374,20 +374,24 @@ bool HPL_To_IF(TFileParse& in) {
   bool first = true;
   std::string exState;
   kvimport::TRowSpacing spacing;
+  kvimport::TRowOrder order;
   while (kvimport::LineOnly(in)) {
     if (std::strncmp(in.lineBuffer, "Time Printed:", 13) != 0 && !kvimport::IsBlank(in.lineBuffer)) {
       const int n = l.Cut();
+      std::string cell;
       if (l.ReachesAll(n) && l.timeColumn >= 0 && !kvimport::IsBlank(l.texts[l.timeColumn].c_str())) {
-        const std::string& cell = l.texts[l.timeColumn];
+        cell = l.texts[l.timeColumn];
         double exact = 0;
         if (!TimeCell(in, l.timeColumn, cell, exact)) return false;
         SplitTime(cell, value, unit, true);
+        if (!kvimport::CellUnit(in, l.timeColumn + 1, "Time", unit)) return false;
       }
       if (first) {
         timer.firstTime = QORTime(value, unit.c_str());
         first = false;
       }
       const double t = timer.Next(value, unit.c_str());
+      if (!cell.empty() && !order.Row(in, l.timeColumn + 1, "Time", cell, t)) return false;
       spacing.Row(t);
       for (auto& [s, c] : signals) {
         // A cell past the end of a short row leaves its signal as it was.
@@ -522,6 +526,7 @@ bool HPWave_To_IF(TFileParse& in) {
   std::string exState;
   const int fields = static_cast<int>(signals.size()) + (w.timeField >= 0 ? 2 : 0);
   kvimport::TRowSpacing spacing;
+  kvimport::TRowOrder order;
   while (kvimport::LineNoDup(in)) {
     if (in.wordCount < fields)
       return Fail(in, "The row holds " + std::to_string(in.wordCount) + " fields where " + std::to_string(fields) +
@@ -533,12 +538,16 @@ bool HPWave_To_IF(TFileParse& in) {
                                   "a number");
       value = kvimport::Number(in.words[w.timeField]);
       unit = static_cast<const char*>(in.words[w.timeField + 1]);
+      if (!kvimport::CellUnit(in, w.timeField + 2, "Unit", unit)) return false;
     }
     if (first) {
       timer.firstTime = QORTime(value, unit.c_str());
       first = false;
     }
     const double t = timer.Next(value, unit.c_str());
+    if (w.timeField >= 0 &&
+        !order.Row(in, w.timeField + 1, "Time", static_cast<const char*>(in.words[w.timeField]), t))
+      return false;
     spacing.Row(t);
     for (std::size_t i = 0; i < signals.size(); ++i) {
       const int f = w.timeField >= 0 && static_cast<int>(i) >= w.timeField ? static_cast<int>(i) + 2 : static_cast<int>(i);

@@ -173,9 +173,10 @@ bool AWF_To_IF(TFileParse& in) {
     auto* s = new TSignal(in.words[2], 'X');
     s->SetDirection(Field(in, 5) == "IN" ? "input" : "output");
     made.Add(s);
-    if (in.wordCount > 6) endTime = kvimport::Number(in.words[6]);
+    if (in.wordCount > 6 && !kvimport::CellNumber(in, 7, "End time", Field(in, 6), endTime)) return false;
   }
   double t = 0.0;
+  kvimport::TRowOrder order;
   while (events && kvimport::LineNoDup(in)) {
     const std::string f0 = Field(in, 0);
     if (f0 == "$ENDWAVE") break;
@@ -184,6 +185,7 @@ bool AWF_To_IF(TFileParse& in) {
       double step = 0;
       if (!kvimport::CellNumber(in, 2, "Time", Field(in, 1), step)) return false;
       t += QORTime(step, "ps");
+      if (!order.Row(in, 2, "Time", Field(in, 1), t)) return false;
       continue;
     }
     const int at = f0 == "S" ? 1 : 0;
@@ -290,16 +292,19 @@ bool VHDL_To_IF(TFileParse& in) {
   const std::vector<TSignal*> cells = CellRows(made);
   std::size_t timed = 0;
   kvimport::TRowSpacing spacing;
+  kvimport::TRowOrder order;
   while (kvimport::Line(in)) {
     if (Field(in, 1) == "END_VECTORS") break;
     if (in.wordCount < static_cast<int>(cells.size()) + 2)
       return Fail(in, "The vector holds " + std::to_string(in.wordCount) + " fields where " +
                           std::to_string(cells.size()) + " values, the time and its unit are declared.");
     double number = 0;
-    if (!kvimport::CellNumber(in, in.wordCount - 1, "Time", static_cast<const char*>(in.words[in.wordCount - 2]),
-                              number))
+    const std::string cell = Field(in, in.wordCount - 2), unit = Field(in, in.wordCount - 1);
+    if (!kvimport::CellNumber(in, in.wordCount - 1, "Time", cell, number) ||
+        !kvimport::CellUnit(in, in.wordCount, "Unit", unit))
       return false;
-    const double t = QORTime(number, in.words[in.wordCount - 1]);
+    const double t = QORTime(number, unit.c_str());
+    if (!order.Row(in, in.wordCount - 1, "Time", cell + " " + unit, t)) return false;
     spacing.Row(t);
     for (std::size_t i = 0; i < cells.size(); ++i) PutCell(cells[i], in.words[static_cast<int>(i)], t);
     for (; timed < clockRows.size() && timed < record; ++timed) {
@@ -347,7 +352,8 @@ bool ALT_To_IF(TFileParse& in) {
     } else if (f0 == "UNIT") {
       unit = Field(in, 1);
       if (!unit.empty() && unit.back() == ';') unit.pop_back();
-      kvimport::UseBaseTimeUnit(StrToUnit(unit.c_str()), true);
+      if (!kvimport::CellUnit(in, 2, "Unit", unit)) return false;
+      kvimport::UseBaseTimeUnit(unit == "s" ? TU_s : StrToUnit(unit.c_str()), true);
     } else if (f0 == "RADIX") {
       radix = Field(in, 1)[0];
     }
@@ -362,6 +368,7 @@ bool ALT_To_IF(TFileParse& in) {
   const std::vector<TSignal*> cells = CellRows(made);
   // Comment lines ("%") stand between PATTERN and the rows.
   kvimport::TRowSpacing spacing;
+  kvimport::TRowOrder order;
   bool row = kvimport::LineNoDup(in);
   while (row && static_cast<const char*>(in.words[0])[0] == '%') row = kvimport::LineNoDup(in);
   for (; row; row = kvimport::LineNoDup(in)) {
@@ -371,6 +378,7 @@ bool ALT_To_IF(TFileParse& in) {
     double number = 0;
     if (!kvimport::CellNumber(in, 1, "Time", time, number)) return false;
     const double t = QORTime(number, unit.c_str());
+    if (!order.Row(in, 1, "Time", time, t)) return false;
     spacing.Row(t);
     std::size_t next = 0;
     for (int i = 1; i < in.wordCount && next < cells.size(); ++i) {
@@ -403,7 +411,12 @@ bool GERMAN_To_IF(TFileParse& in) {
     AddSignals(in, "input", made);
     if (kvimport::LineNoDup(in) && Field(in, 0) == "OUT") {
       AddSignals(in, "output", made);
-      if (kvimport::LineNoDup(in) && Field(in, 0) == "PERIOD") period = kvimport::Number(Field(in, 1).c_str());
+      if (kvimport::LineNoDup(in) && Field(in, 0) == "PERIOD") {
+        period = kvimport::Number(Field(in, 1).c_str());
+        // Rows one period apart: none, or a period back, would lay them
+        // over one another.
+        if (!(period > 0.0)) return kvimport::FailCell(in, 2, "Period", Field(in, 1), "a period above 0");
+      }
     }
   }
   bool unitFound = Field(in, 0) == "TIME_UNIT";

@@ -166,6 +166,13 @@ bool WfmEventLine(TFileParse& in, TMadeRows& made) {
   const double t = FromWFMTime(in.words[1]);
   TSignalObj* row = made.Find(static_cast<const char*>(in.words[2]));
   if (!row) return true;
+  // A change before the row's last one would be put behind it.
+  TSignal* changed = row->ToBus() && row->ToBus()->Members.head.next != &row->ToBus()->Members.tail
+                         ? row->ToBus()->Members.head.next->item
+                         : row->ToSignal();
+  if (changed && changed->HasEvents() && t < changed->GetLastEvent().GetMinTime())
+    return kvimport::FailCell(in, 2, "Time", static_cast<const char*>(in.words[1]),
+                              "a time at or after the signal's change before");
   std::string states;
   if (TBus* bus = row->ToBus()) {
     if (!CheckStates(in, in.words[4], static_cast<std::size_t>(bus->GetBusSize()), states)) return false;

@@ -159,6 +159,20 @@ bool FailCell(TFileParse& in, int column, const std::string& columnName, const s
                       ": \"" + cell + "\" is not " + what + ".");
 }
 
+bool TRowOrder::Row(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double t) {
+  if (fAny && t < fLast) return FailCell(in, column, columnName, cell, "a time at or after that of the row above");
+  fAny = true;
+  fLast = t;
+  return true;
+}
+
+bool CellUnit(TFileParse& in, int column, const std::string& columnName, const std::string& unit) {
+  static const char* const kUnits[] = {"fs", "ps", "ns", "us", "ms", "s"};
+  for (const char* u : kUnits)
+    if (unit == u) return true;
+  return FailCell(in, column, columnName, unit, "a time unit (fs, ps, ns, us, ms or s)");
+}
+
 double QORTime(double number, const char* unit) {
   int u = 0;
   switch (unit ? unit[0] : '\0') {

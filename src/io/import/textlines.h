@@ -95,6 +95,27 @@ class TRowSpacing {
   long count = 0;
 };
 
+// The rows of a table follow one another in time: a row whose time lies
+// before the row above it would put its changes before those made already.
+class TRowOrder {
+ public:
+  TRowOrder() = default;
+  // The rows begin at from: the first may not lie before it either.
+  explicit TRowOrder(double from) : fAny(true), fLast(from) {}
+  // False after FailCell's message on the row's time cell when its time
+  // t lies before the time of the row above.
+  bool Row(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double t);
+
+ private:
+  bool fAny = false;
+  double fLast = 0.0;
+};
+
+// A time cell's unit, one of fs, ps, ns, us, ms and s; false after
+// FailCell's message for any other (QORTime would read it as femtoseconds
+// without a word).
+bool CellUnit(TFileParse& in, int column, const std::string& columnName, const std::string& unit);
+
 // The rows one import made, in the order it made them, with their names.
 class TMadeRows {
  public:

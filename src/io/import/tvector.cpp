@@ -282,6 +282,7 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
   };
   bool rows = kvimport::Line(in) && !IsSectionLine(in);
   if (rows && !takeCells(false)) return false;
+  kvimport::TRowOrder order(sheet.t);
   while (rows) {
     if (!kvimport::Line(in)) break;
     if (IsSectionLine(in)) {
@@ -300,6 +301,9 @@ bool Vectors(TFileParse& in, TSpreadsheet& sheet, bool& more) {
     if (absolute >= 0) sheet.t = time * factor;
     else if (relative >= 0 || timestamp >= 0) sheet.t += time * factor;
     else sheet.t += sheet.step * factor;
+    if (timeColumn >= 0 &&
+        !order.Row(in, timeColumn + 1, header[static_cast<std::size_t>(timeColumn)], Field(in, timeColumn), sheet.t))
+      return false;
     if (!takeCells(true)) return false;
   }
   if (!rows && IsSectionLine(in)) more = true;
