@@ -799,13 +799,24 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
   // False after an error (error and errorLine tell it).
   bool Run() {
     fScope = &fLoader.Root;
+    // The load finds the variables by what the scan read of them: a file
+    // whose definitions changed between the two (a simulation run again
+    // while the user chose) would give its values to the wrong rows.
+    fHashing = true;
     if (fScanning) {
       // The scan makes a row for every variable, and nothing in it changes
       // the diagram's defaults or the options.
       TNewRowDefaults rowDefaults;
-      return Definitions();
+      const bool ok = Definitions();
+      fLoader.DefinitionsHash = fHash;
+      fLoader.DefinitionsEnded = ok && reachedEnd;
+      return ok;
     }
     if (!Definitions()) return false;
+    fHashing = false;
+    if (fLoader.DefinitionsEnded && (!reachedEnd || fHash != fLoader.DefinitionsHash))
+      return Fail("the file has changed since its variables were listed (its definitions are not the same); "
+                  "import it again");
     if (!reachedEnd) return true;
     PutSelectedSignalsOnHashForLoading();
     return Values();
@@ -830,7 +841,17 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
     errorLine = line;
     return false;
   }
-  bool Word(std::string_view& w) { return fIn.Next(w); }
+  bool Word(std::string_view& w) {
+    if (!fIn.Next(w)) return false;
+    if (fHashing) {
+      for (const char c : w) fHash = (fHash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+      fHash = (fHash ^ ' ') * 1099511628211ULL;
+    }
+    return true;
+  }
+  // The words of the definitions, hashed (FNV-1a) while they are read.
+  bool fHashing = false;
+  std::uint64_t fHash = 14695981039346656037ULL;
   // Skips up to and including the next "$end"; false when the input ends
   // first.
   bool SkipToEnd() {

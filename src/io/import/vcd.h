@@ -34,6 +34,7 @@
 // so the rows, values, messages and their lines are those of a read on one
 // thread.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +63,10 @@ class TVcdSignalLoader : public TSignalLoader {
   // The identifier codes of the variables kept: tells a string value
   // ("s12 !") from a prefixed change ("s3 1 !").
   std::unordered_set<std::string> Codes;
+  // The scan's reading of the definitions, for the load to find them the
+  // same: a hash of their words, and whether they ended.
+  std::uint64_t DefinitionsHash = 0;
+  bool DefinitionsEnded = false;
   // An input the caller held in a stream (no file to open again): both
   // passes read this copy of it.
   std::string Text;
