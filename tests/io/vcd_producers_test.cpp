@@ -34,7 +34,7 @@ using vcdsteps::Text;
 struct TDump {
   const char* file;
   const char* says;  // what its one message says, or null when it reads whole without one
-  int line;          // the line the message names
+  int line;          // the line the message names (0: it names the file alone)
   bool refused;      // the message is the error that ends the read
   const char* leftOut = "";  // the code of a variable the message leaves out
 };
@@ -51,6 +51,7 @@ const TDump kDumps[] = {
     {"value_before_defs.vcd", nullptr, 0, false},
     {"time_back.vcd", "the time mark #5 goes back before #10", 10, true},
     {"cut_mid_line.vcd", "the file ends before the identifier code of the value \"b1010\"", 12, true},
+    {"cut_after_a_value.vcd", "ends in the middle of its last line: the file may be cut short", 0, false},
 };
 
 // The names as the rows show them: escaped blanks as blanks.
@@ -139,7 +140,8 @@ TEST_P(VcdProducers, EveryRowIsWhatFst2vcdGivesBack) {
     ASSERT_EQ(boxes.Shown().size(), 1u) << RowNames();
     const std::string text = boxes.Shown()[0].text;
     EXPECT_EQ(boxes.Shown()[0].caption, d.refused ? "VCD Import Error" : "VCD Import") << text;
-    EXPECT_NE(text.find(path + (d.refused ? " at line " : " line ") + std::to_string(d.line) + ":"), std::string::npos)
+    EXPECT_NE(text.find(d.line ? path + (d.refused ? " at line " : " line ") + std::to_string(d.line) + ":" : path),
+              std::string::npos)
         << text;
     EXPECT_NE(text.find(d.says), std::string::npos) << text;
     if (d.refused) return;

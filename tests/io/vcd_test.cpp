@@ -664,7 +664,9 @@ TEST_F(VcdReader, WordsOfEveryLengthEndAtTheirSeparator) {
   EXPECT_EQ(Wave(Row("top.qqqqqqqqqqqqqqqqq")), "1@5");
   EXPECT_EQ(Wave(Row("top.pppppppppppppppp")), "0@5");
   EXPECT_EQ(Wave(Row("last")), "1@5") << "the file's last word ends where the file does";
-  EXPECT_TRUE(boxes.Shown().empty());
+  // A last line without its end is where a writer stopped: said, all read kept.
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find("ends in the middle of its last line"), std::string::npos);
 }
 
 TEST_F(VcdReader, LoadingTwiceAddsAndChangesNothingOfRowsAlreadyLoaded) {

@@ -2478,6 +2478,16 @@ class TTextBuf : public std::streambuf {
   }
 };
 
+// Every producer ends each line of a dump: a last line without its end
+// is where the writing stopped.
+bool EndsInsideALine(const TVcdSignalLoader& loader) {
+  if (loader.FromText) return !loader.Text.empty() && loader.Text.back() != '\n';
+  std::ifstream in(static_cast<const char*>(loader.FileName), std::ios::in | std::ios::binary);
+  if (!in.seekg(-1, std::ios::end)) return false;
+  char last = '\n';
+  return in.get(last) && last != '\n';
+}
+
 void ReportError(const TVcdSignalLoader& loader, const TVcdPass& pass) {
   kv::MessageBox("Error reading " + std::string(loader.FileName) + " at line " + std::to_string(pass.errorLine) +
                      ": " + pass.error + ".",
@@ -2536,6 +2546,11 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   }
   if (!scanning) pass.AdjustSignalEndTimesAfterLoad();
   if (!ok) ReportError(loader, pass);
+  if (ok && !scanning && pass.reachedEnd && EndsInsideALine(loader))
+    kv::MessageBox(std::string(loader.FileName) +
+                       " ends in the middle of its last line: the file may be cut short (a simulation still "
+                       "writing it, a full disk).  What it holds up to there is shown.",
+                   "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   if (!pass.leftOut.empty()) {
     std::string text = "These variables cannot be shown and were left out; the rest of the file is read:";
     for (const std::string& l : pass.leftOut) text += "\n" + l;
