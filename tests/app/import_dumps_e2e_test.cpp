@@ -20,6 +20,8 @@
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "io/import/importcore.h"
+#include "io/vcdsteps.h"
 #include "support/testutil.h"
 
 namespace import_dumps_e2e_test {
@@ -86,6 +88,45 @@ class ImportDumpsE2E : public ::testing::Test {
 };
 
 }  // namespace
+
+// The producers' dumps through File > Import As, Add on the whole tree and
+// OK: every row as the file and fst2vcd give it, and no message but the
+// one a dump's quirk asks for.
+TEST_F(ImportDumpsE2E, EveryProducersDumpComesInAsVcd2fstReadsIt) {
+  struct {
+    const char* file;
+    const char* says;  // the one message, or null
+    const char* leftOut;  // the code of the variable it leaves out
+  } dumps[] = {
+      {"icarus_tasks_dumpctl.vcd", nullptr, ""}, {"ghdl_entities.vcd", nullptr, ""},
+      {"verilator_cut_zeros.vcd", nullptr, ""},  {"nvc_escapes.vcd", nullptr, ""},
+      {"gtkwave_written.vcd", nullptr, ""},      {"vcs_attrs_bits.vcd", nullptr, ""},
+      {"nine_valued.vcd", nullptr, ""},          {"value_before_defs.vcd", nullptr, ""},
+      {"crlf_tabs_alias.vcd", "$var wire 4 # nib [3:0] $end left out", "#"},
+      {"cut_after_a_value.vcd", "ends in the middle of its last line", ""},
+  };
+  for (const auto& d : dumps) {
+    SCOPED_TRACE(d.file);
+    run.reset();
+    run = std::make_unique<apptest::TProgramRun>();
+    QApplication::processEvents();
+    boxes.Clear();
+    const std::string path = kvtest::DataFile(std::string("io/vcd/producers/") + d.file);
+    Open(path);
+    AddAllAndOk();
+    if (d.says) {
+      ASSERT_EQ(boxes.Shown().size(), 1u) << Texts();
+      EXPECT_NE(boxes.Shown()[0].text.find(d.says), std::string::npos) << Texts();
+    } else {
+      EXPECT_TRUE(boxes.Shown().empty()) << Texts();
+    }
+    kvtest::TTempDir tmp;
+    EXPECT_EQ(vcdsteps::ComparedWithRows(path, gScaleFactor, tmp, d.leftOut), "");
+  }
+  apptest::SavePicture(run->Frame(), "import_producers_dump.png");
+  KV_REQUIRE_TOOL("vcd2fst");
+  KV_REQUIRE_TOOL("fst2vcd");
+}
 
 TEST_F(ImportDumpsE2E, ADumpChangedWhileItsVariablesAreListedIsRefusedOrReadAsItIsNow) {
   struct {

@@ -24,12 +24,7 @@
 
 namespace vcd_producers_test {
 
-using vcdsteps::Collapsed;
-using vcdsteps::ReadOnItsOwn;
-using vcdsteps::RowSteps;
-using vcdsteps::TFileVar;
-using vcdsteps::TStep;
-using vcdsteps::Text;
+using vcdsteps::ComparedWithRows;
 
 struct TDump {
   const char* file;
@@ -54,32 +49,6 @@ const TDump kDumps[] = {
     {"cut_after_a_value.vcd", "ends in the middle of its last line: the file may be cut short", 0, false},
 };
 
-// The names as the rows show them: escaped blanks as blanks.
-std::string Unescaped(std::string name) {
-  for (std::size_t at; (at = name.find("\\040")) != std::string::npos;) name.replace(at, 4, " ");
-  return name;
-}
-
-// The codes of the changes vcd2fst drops: scalars in the nine-valued
-// letters or an upper-case X or Z, a value with a tab before its code, a
-// real with an upper-case R, a string before the first time mark.
-std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
-  std::set<std::string> codes;
-  std::istringstream in(text.substr(text.find("$enddefinitions")));
-  bool timed = false;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    timed = timed || line[0] == '#';
-    const std::size_t tab = line.find('\t');
-    if (line.size() > 1 && std::strchr("UWLHXZ", line[0])) codes.insert(line.substr(1));
-    if (tab != std::string::npos) codes.insert(line.substr(tab + 1));
-    if (line[0] == 'R') codes.insert(line.substr(line.find(' ') + 1));
-    if (line[0] == 's' && !timed) codes.insert(line.substr(line.find(' ') + 1));
-  }
-  return codes;
-}
-
 class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamInterface<TDump> {
  protected:
   void TearDown() override {
@@ -100,19 +69,6 @@ class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamIn
       loader->LoadSelectedSignals(&loader->ChosenSignals);
     }
   }
-  // Every variable of a reading against its row; those whose names are
-  // in skip are not compared.
-  void Compare(const std::vector<TFileVar>& vars, const std::set<std::string>& skip, const char* reading) {
-    ASSERT_FALSE(vars.empty()) << reading;
-    for (const TFileVar& v : vars) {
-      const std::string name = Unescaped(v.name);
-      if (skip.count(name)) continue;
-      TSignal* row = Row(name.c_str());
-      ASSERT_NE(row, nullptr) << reading << ": " << name << " in " << RowNames();
-      EXPECT_EQ(Text(Collapsed(RowSteps(row, v))), Text(Collapsed(v.steps))) << reading << ": " << name << ": "
-                                                                             << Wave(row);
-    }
-  }
   // The rows and the messages, for a second reading to give again.
   std::string Snapshot() {
     std::string out;
@@ -120,9 +76,6 @@ class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamIn
       if (TSignal* s = e->item->ToSignal()) out += std::string(s->name) + ": " + Wave(s) + "\n";
     for (const auto& b : boxes.Shown()) out += b.caption + ": " + b.text + "\n";
     return out;
-  }
-  static bool Run(const std::vector<std::string>& argv, const std::string& out, const std::string& err) {
-    return kv::RunProcess(argv, 60000, out, err).exitCode == 0;
   }
 };
 
@@ -148,22 +101,10 @@ TEST_P(VcdProducers, EveryRowIsWhatFst2vcdGivesBack) {
   } else {
     for (const auto& b : boxes.Shown()) ADD_FAILURE() << b.caption << ": " << b.text;
   }
-  const double scale = gScaleFactor;
-  const std::string text = kvtest::ReadFile(path);
-  const std::vector<TFileVar> own = ReadOnItsOwn(text, scale);
-  std::set<std::string> leftOut, lost;
-  const std::set<std::string> lostCodes = CodesFst2vcdLoses(text);
-  for (const TFileVar& v : own) {
-    if (v.code == d.leftOut) leftOut.insert(Unescaped(v.name));
-    if (v.code == d.leftOut || lostCodes.count(v.code)) lost.insert(Unescaped(v.name));
-  }
-  Compare(own, leftOut, "the file");
+  kvtest::TTempDir tmp;
+  EXPECT_EQ(ComparedWithRows(path, gScaleFactor, tmp, d.leftOut), "");
   KV_REQUIRE_TOOL("vcd2fst");
   KV_REQUIRE_TOOL("fst2vcd");
-  kvtest::TTempDir tmp;
-  ASSERT_TRUE(Run({"vcd2fst", path, tmp.File("x.fst")}, tmp.File("f.out"), tmp.File("f.err")));
-  ASSERT_TRUE(Run({"fst2vcd", tmp.File("x.fst")}, tmp.File("y.vcd"), tmp.File("y.err")));
-  Compare(ReadOnItsOwn(kvtest::ReadFile(tmp.File("y.vcd")), scale), lost, "fst2vcd");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers, ::testing::ValuesIn(kDumps),

@@ -4,6 +4,8 @@
 // spelling.
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -11,8 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
+#include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
+#include "platform/process.h"
+#include "support/testutil.h"
 
 namespace vcdsteps {
 
@@ -195,6 +201,72 @@ inline std::string Text(const std::vector<TStep>& steps) {
   std::string out;
   for (const auto& [t, v] : steps) out += v + "@" + std::to_string(static_cast<long long>(t)) + " ";
   return out;
+}
+
+// The names as the rows show them: escaped blanks as blanks.
+inline std::string Unescaped(std::string name) {
+  for (std::size_t at; (at = name.find("\\040")) != std::string::npos;) name.replace(at, 4, " ");
+  return name;
+}
+
+// The codes of the changes vcd2fst drops: scalars in the nine-valued
+// letters or an upper-case X or Z, a value with a tab before its code, a
+// real with an upper-case R, a string before the first time mark.
+inline std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
+  std::set<std::string> codes;
+  std::istringstream in(text.substr(text.find("$enddefinitions")));
+  bool timed = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    timed = timed || line[0] == '#';
+    const std::size_t tab = line.find('\t');
+    if (line.size() > 1 && std::strchr("UWLHXZ", line[0])) codes.insert(line.substr(1));
+    if (tab != std::string::npos) codes.insert(line.substr(tab + 1));
+    if (line[0] == 'R') codes.insert(line.substr(line.find(' ') + 1));
+    if (line[0] == 's' && !timed) codes.insert(line.substr(line.find(' ') + 1));
+  }
+  return codes;
+}
+
+// Every variable of the dump at path against the row of its name in the
+// active diagram, as the file gives it and as fst2vcd gives it back after
+// vcd2fst (but for the changes vcd2fst drops); the variable of the code
+// leftOut has no row.  The mismatches, one a line; empty when all agree.
+inline std::string ComparedWithRows(const std::string& path, double scale, kvtest::TTempDir& tmp,
+                                    const std::string& leftOut = "") {
+  std::ostringstream out;
+  const std::string text = kvtest::ReadFile(path);
+  const std::vector<TFileVar> own = ReadOnItsOwn(text, scale);
+  std::set<std::string> notShown, lost;
+  const std::set<std::string> lostCodes = CodesFst2vcdLoses(text);
+  for (const TFileVar& v : own) {
+    if (v.code == leftOut) notShown.insert(Unescaped(v.name));
+    if (v.code == leftOut || lostCodes.count(v.code)) lost.insert(Unescaped(v.name));
+  }
+  auto compare = [&](const std::vector<TFileVar>& vars, const std::set<std::string>& skip, const char* reading) {
+    if (vars.empty()) out << reading << ": no variable\n";
+    for (const TFileVar& v : vars) {
+      const std::string name = Unescaped(v.name);
+      if (skip.count(name)) continue;
+      TSignalObj* obj = GetScrSignals()->GetSignal(name.c_str());
+      TSignal* row = obj ? obj->ToSignal() : nullptr;
+      if (!row) {
+        out << reading << ": no row " << name << "\n";
+        continue;
+      }
+      const std::string got = Text(Collapsed(RowSteps(row, v))), want = Text(Collapsed(v.steps));
+      if (got != want) out << reading << ": " << name << " shows " << got << "instead of " << want << "\n";
+    }
+  };
+  compare(own, notShown, "the file");
+  if (!kvtest::HaveTool("vcd2fst") || !kvtest::HaveTool("fst2vcd")) return out.str();
+  const std::string fst = tmp.File("x.fst"), back = tmp.File("back.vcd");
+  if (kv::RunProcess({"vcd2fst", path, fst}, 60000, tmp.File("f.out"), tmp.File("f.err")).exitCode != 0 ||
+      kv::RunProcess({"fst2vcd", fst}, 60000, back, tmp.File("b.err")).exitCode != 0)
+    return out.str() + "vcd2fst or fst2vcd failed: " + kvtest::ReadFile(tmp.File("f.err")) + "\n";
+  compare(ReadOnItsOwn(kvtest::ReadFile(back), scale), lost, "fst2vcd");
+  return out.str();
 }
 
 }  // namespace vcdsteps
