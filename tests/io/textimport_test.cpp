@@ -377,6 +377,12 @@ TEST_F(TextImport, LinesThatCannotBeImportedAreReportedWithFileAndLine) {
        HPWave_To_IF, "Line Number 11\nColumn 1 (Time): \"10\" is not a time at or after that of the row above."},
       {"16505_Data_Header_Begin\nTime\nAbsolute\nx\nA\nHex\n4\n16505_Data_Header_End\n0 ns 1\n20 Ns 2\n",
        HPWave_To_IF, "Line Number 10\nColumn 2 (Unit): \"Ns\" is not a time unit (fs, ps, ns, us, ms or s)."},
+      // A bus of a declared width takes the digits of its radix.
+      {"16505_Data_Header_Begin\nTime\nAbsolute\nx\nA\nHex\n8\n16505_Data_Header_End\n0 ns 1F\n10 ns 2G\n",
+       HPWave_To_IF, "Line Number 10\nColumn 3 (A): \"2G\" is not a hexadecimal value (0 to 9, A to F, X and Z)."},
+      {"-- x Comment\n-- A : in std_logic\n-- D : out 0000 : 0\n-- x x x END_SIMULATION_TIME\n-- x Clocks\n-- End\n"
+       "-- x x Vectors\n%@\n0 0 0 ns\nH G 20 ns\n",
+       VHDL_To_IF, "Line Number 10\nColumn 2 (D): \"G\" is not a hexadecimal value (0 to 9, A to F, X and Z)."},
       {"VWFM 210\nU 0 20\nS 0 A 1 0\nE 1f A 0 1\nE 10 A 0 0\n", WFM_To_IF,
        "Line Number 5\nColumn 2 (Time): \"10\" is not a time at or after the signal's change before."},
   };

@@ -551,6 +551,9 @@ bool HPWave_To_IF(TFileParse& in) {
     spacing.Row(t);
     for (std::size_t i = 0; i < signals.size(); ++i) {
       const int f = w.timeField >= 0 && static_cast<int>(i) >= w.timeField ? static_cast<int>(i) + 2 : static_cast<int>(i);
+      const std::string cell = static_cast<const char*>(in.words[f]);
+      if (const std::string needs = kvimport::CellNeeds(signals[i], cell); !needs.empty())
+        return kvimport::FailCell(in, f + 1, static_cast<const char*>(signals[i]->name), cell, needs);
       char state = 'X';
       SetState(signals[i], in.words[f], state, exState);
       PlaceState(signals[i], state, exState, t);

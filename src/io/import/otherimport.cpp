@@ -52,43 +52,11 @@ void PutCell(TSignal* s, const char* cell, double t) {
   PlaceState(s, state, exState, t);
 }
 
-// What a table's cell may hold for its row: a bit takes 0, 1, X, Z or U; a
-// bus the digits of its radix, X and Z (U alone stands for unknown).  Empty
-// when the cell fits, else what the column needs.
-std::string CellNeeds(TSignal* s, const std::string& cell) {
-  const bool bus = s->GetIntMsb() != 0 || s->GetIntLsb() != 0;
-  const auto all = [&](auto ok) {
-    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [&](char c) {
-      return ok(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    });
-  };
-  if (cell == "U") return "";
-  if (!bus)
-    return cell.size() == 1 && std::strchr("01XZ", std::toupper(static_cast<unsigned char>(cell[0])))
-               ? ""
-               : "a state of a bit (0, 1, X, Z or U)";
-  const std::string radix = static_cast<const char*>(s->GetRadix());
-  const auto xz = [](char c) { return c == 'X' || c == 'Z'; };
-  if (radix == "bin")
-    return all([&](char c) { return c == '0' || c == '1' || xz(c); }) ? "" : "a binary value (0, 1, X and Z)";
-  if (radix == "hex")
-    return all([&](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || xz(c); })
-               ? ""
-               : "a hexadecimal value (0 to 9, A to F, X and Z)";
-  if (radix == "dec" || radix == "signed") {
-    const std::string digits = radix == "signed" && cell.size() > 1 && cell[0] == '-' ? cell.substr(1) : cell;
-    const bool ok = !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-    return ok ? "" : "a decimal value (digits 0 to 9)";
-  }
-  return "";
-}
-
 // One cell of a table's row at time t, checked against its row (CellNeeds);
 // false after the message naming file, line and column.  An x or z written
 // small is the state it names.
 bool PutTableCell(TFileParse& in, int field, TSignal* s, std::string cell, double t) {
-  if (const std::string needs = CellNeeds(s, cell); !needs.empty())
+  if (const std::string needs = kvimport::CellNeeds(s, cell); !needs.empty())
     return kvimport::FailCell(in, field + 1, static_cast<const char*>(s->name), cell, needs);
   const bool bus = s->GetIntMsb() != 0 || s->GetIntLsb() != 0;
   if (!bus && cell.size() == 1) cell[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(cell[0])));
@@ -306,7 +274,15 @@ bool VHDL_To_IF(TFileParse& in) {
     const double t = QORTime(number, unit.c_str());
     if (!order.Row(in, in.wordCount - 1, "Time", cell + " " + unit, t)) return false;
     spacing.Row(t);
-    for (std::size_t i = 0; i < cells.size(); ++i) PutCell(cells[i], in.words[static_cast<int>(i)], t);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      // A bus's value is digits of its radix; a bit may be any of the nine
+      // levels of its std_logic.
+      const std::string cell = Field(in, static_cast<int>(i));
+      const bool bus = cells[i]->GetIntMsb() != 0 || cells[i]->GetIntLsb() != 0;
+      if (const std::string needs = bus ? kvimport::CellNeeds(cells[i], cell) : ""; !needs.empty())
+        return kvimport::FailCell(in, static_cast<int>(i) + 1, static_cast<const char*>(cells[i]->name), cell, needs);
+      PutCell(cells[i], cell.c_str(), t);
+    }
     for (; timed < clockRows.size() && timed < record; ++timed) {
       const TClockRecord& r = clocks[timed];
       const double p1 = QORTime(kvimport::Number(r.number1.c_str()), r.unit1.c_str());

@@ -159,6 +159,35 @@ bool FailCell(TFileParse& in, int column, const std::string& columnName, const s
                       ": \"" + cell + "\" is not " + what + ".");
 }
 
+std::string CellNeeds(const TSignal* s, const std::string& cell) {
+  const bool bus = s->GetIntMsb() != 0 || s->GetIntLsb() != 0;
+  const auto all = [&](auto ok) {
+    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [&](char c) {
+      return ok(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    });
+  };
+  if (cell == "U") return "";
+  if (!bus)
+    return cell.size() == 1 && std::strchr("01XZ", std::toupper(static_cast<unsigned char>(cell[0])))
+               ? ""
+               : "a state of a bit (0, 1, X, Z or U)";
+  const std::string radix = static_cast<const char*>(s->GetRadix());
+  const auto xz = [](char c) { return c == 'X' || c == 'Z'; };
+  if (radix == "bin")
+    return all([&](char c) { return c == '0' || c == '1' || xz(c); }) ? "" : "a binary value (0, 1, X and Z)";
+  if (radix == "hex")
+    return all([&](char c) { return std::isxdigit(static_cast<unsigned char>(c)) || xz(c); })
+               ? ""
+               : "a hexadecimal value (0 to 9, A to F, X and Z)";
+  if (radix == "dec" || radix == "signed") {
+    const std::string digits = radix == "signed" && cell.size() > 1 && cell[0] == '-' ? cell.substr(1) : cell;
+    const bool ok = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return ok ? "" : "a decimal value (digits 0 to 9)";
+  }
+  return "";
+}
+
 bool TRowOrder::Row(TFileParse& in, int column, const std::string& columnName, const std::string& cell, double t) {
   if (fAny && t < fLast) return FailCell(in, column, columnName, cell, "a time at or after that of the row above");
   fAny = true;

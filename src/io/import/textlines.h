@@ -95,6 +95,11 @@ class TRowSpacing {
   long count = 0;
 };
 
+// What a table's cell may hold for its row: a bit takes 0, 1, X, Z or U; a
+// bus the digits of its radix, X and Z (U alone stands for unknown).  Empty
+// when the cell fits, else what the column needs.
+std::string CellNeeds(const TSignal* s, const std::string& cell);
+
 // The rows of a table follow one another in time: a row whose time lies
 // before the row above it would put its changes before those made already.
 class TRowOrder {
