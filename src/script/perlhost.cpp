@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/prop.h"
 #include "options/options.h"
@@ -221,14 +223,24 @@ void ReportScriptFailure(const std::string& path, const std::string& reason) {
 
 void ReleaseScriptLexicals();
 void ShrinkPerlStacks();
+bool ReleaseFreeSvArenas();
 
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();
   if (gRunDepth++ == 0) gStopAsked = false;
   struct TDone {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool released = false;
     ~TDone() {
       // What the outermost run's script still holds is let go with it.
-      if (--gRunDepth == 0) kvbind::EndScriptRun();
+      if (--gRunDepth == 0) {
+        kvbind::EndScriptRun();
+        // The heap keeps what a long script freed as free room of its own;
+        // handing it back costs a walk of the heap, paid only after a run
+        // that took long enough or gave back Perl's own room.
+        using namespace std::chrono_literals;
+        if (released || std::chrono::steady_clock::now() - start >= 200ms) ::malloc_trim(0);
+      }
       gUi->EndWaitCursor();
     }
   } done;
@@ -268,6 +280,7 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
     if (gRunDepth == 1) {
       ReleaseScriptLexicals();
       ShrinkPerlStacks();
+      done.released = ReleaseFreeSvArenas();
     }
   } else {
     result = ParseRunPath(path);
@@ -339,6 +352,70 @@ void ShrinkPerlStacks() {
     Renew(PL_tmps_stack, kKeep, SV*);
     PL_tmps_max = kKeep;
   }
+}
+
+// Perl keeps the room of every value it ever held in arenas of its own and
+// never frees one before the interpreter ends: a script that held millions
+// of values at once would keep their room for the rest of the session.  An
+// arena all of whose values are free is taken off the free list and freed.
+// Free values are reached only through that list, so nothing else points
+// into such an arena.  A few free arenas stay for the next values.
+bool ReleaseFreeSvArenas() {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  constexpr std::size_t kKeepArenas = 64;
+  // An arena's first slot heads it: its body points to the next arena and
+  // its count is the arena's number of slots, this one included.
+  std::vector<SV*> arenas;
+  for (SV* a = PL_sv_arenaroot; a; a = static_cast<SV*>(SvANY(a))) arenas.push_back(a);
+  if (arenas.size() <= kKeepArenas) return false;
+  std::sort(arenas.begin(), arenas.end());
+  std::vector<U32> freeIn(arenas.size(), 0);
+  auto arenaOf = [&](SV* sv) -> std::ptrdiff_t {
+    auto it = std::upper_bound(arenas.begin(), arenas.end(), sv);
+    if (it == arenas.begin()) return -1;
+    --it;
+    if (sv >= *it + SvREFCNT(*it)) return -1;
+    return it - arenas.begin();
+  };
+  for (SV* f = PL_sv_root; f; f = static_cast<SV*>(SvARENA_CHAIN(f)))
+    if (const auto i = arenaOf(f); i >= 0) ++freeIn[i];
+  std::vector<char> drop(arenas.size(), 0);
+  std::size_t kept = 0, dropped = 0;
+  for (std::size_t i = 0; i < arenas.size(); ++i) {
+    // An arena inside another allocation (flagged fake) is not ours to free.
+    if (freeIn[i] + 1 != SvREFCNT(arenas[i]) || SvFAKE(arenas[i]) || kept < kKeepArenas) {
+      if (freeIn[i] + 1 == SvREFCNT(arenas[i])) ++kept;
+      continue;
+    }
+    drop[i] = 1;
+    ++dropped;
+  }
+  if (dropped < kKeepArenas) return false;
+  SV* last = nullptr;
+  for (SV* f = PL_sv_root; f; f = static_cast<SV*>(SvARENA_CHAIN(f))) {
+    if (const auto i = arenaOf(f); i >= 0 && drop[i]) continue;
+    if (last) SvARENA_CHAIN_SET(last, f);
+    else PL_sv_root = f;
+    last = f;
+  }
+  if (last) SvARENA_CHAIN_SET(last, nullptr);
+  else PL_sv_root = nullptr;
+  SV* lastArena = nullptr;
+  for (SV* a = PL_sv_arenaroot; a;) {
+    SV* next = static_cast<SV*>(SvANY(a));
+    if (drop[arenaOf(a)]) {
+      Safefree(a);
+    } else {
+      if (lastArena) SvANY(lastArena) = a;
+      else PL_sv_arenaroot = a;
+      lastArena = a;
+    }
+    a = next;
+  }
+  if (lastArena) SvANY(lastArena) = nullptr;
+  else PL_sv_arenaroot = nullptr;
+  return true;
 }
 
 void CallFunction(const char* subName, const char* input) {
