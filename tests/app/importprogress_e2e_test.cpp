@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QDropEvent>
 #include <QApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +15,8 @@
 #include <QWindow>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/apptest.h"
 #include "app/mainframe.h"
@@ -23,7 +25,6 @@
 #include "io/ui/importdlg.h"
 #include "model/signals/siglist.h"
 #include "support/testutil.h"
-#include "view/ui/dgmwindow.h"
 
 namespace importprogress_e2e_test {
 
