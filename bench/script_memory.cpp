@@ -12,7 +12,8 @@
 //   segments  takes every row's segments into a Perl list and counts them;
 //   edit      renames one row after the walk (a change the undo list sees).
 // It runs twice and prints, in MiB, the resident size before (base), each
-// run's peak and what stays after it, and the heap in use and held free.
+// run's peak and what stays after it, and the heap in use and held free;
+// then the same once the diagram is cleared.
 #include <QApplication>
 #include <malloc.h>
 
@@ -104,6 +105,16 @@ int Run(int rows, int edges, const std::string& which) {
                 "run%d_heap_free_mib %.1f\n",
                 run, peak, run, after, run, after - base, run, heap.uordblks / 1048576.0, run,
                 heap.fordblks / 1048576.0);
+  }
+  // The diagram let go as a new one replaces it: what the heap keeps of it
+  // (held free, not in use) shows whether freeing it gives memory back.
+  ClearActiveDiagram(false);
+  TimingDocResetUndoHandler();
+  QApplication::processEvents();
+  {
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("cleared_mib %.1f\ncleared_heap_used_mib %.1f\ncleared_heap_free_mib %.1f\n", StatusMiB("VmRSS:"),
+                heap.uordblks / 1048576.0, heap.fordblks / 1048576.0);
   }
   for (const auto& box : boxes.Shown()) std::printf("message %s\n", box.text.c_str());
   std::fflush(stdout);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/prop.h"
 #include "options/options.h"
@@ -221,14 +223,25 @@ void ReportScriptFailure(const std::string& path, const std::string& reason) {
 
 void ReleaseScriptLexicals();
 void ShrinkPerlStacks();
+bool ReleaseFreeSvArenas();
+bool ReleaseFreeBodyArenas();
 
 int RunScript(const std::string& path, const char* outputFile, int keep) {
   gUi->BeginWaitCursor();
   if (gRunDepth++ == 0) gStopAsked = false;
   struct TDone {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    bool released = false;
     ~TDone() {
       // What the outermost run's script still holds is let go with it.
-      if (--gRunDepth == 0) kvbind::EndScriptRun();
+      if (--gRunDepth == 0) {
+        kvbind::EndScriptRun();
+        // The heap keeps what a long script freed as free room of its own;
+        // handing it back costs a walk of the heap, paid only after a run
+        // that took long enough or gave back Perl's own room.
+        using namespace std::chrono_literals;
+        if (released || std::chrono::steady_clock::now() - start >= 200ms) ::malloc_trim(0);
+      }
       gUi->EndWaitCursor();
     }
   } done;
@@ -268,6 +281,8 @@ int RunScript(const std::string& path, const char* outputFile, int keep) {
     if (gRunDepth == 1) {
       ReleaseScriptLexicals();
       ShrinkPerlStacks();
+      done.released = ReleaseFreeSvArenas();
+      done.released = ReleaseFreeBodyArenas() || done.released;
     }
   } else {
     result = ParseRunPath(path);
@@ -339,6 +354,170 @@ void ShrinkPerlStacks() {
     Renew(PL_tmps_stack, kKeep, SV*);
     PL_tmps_max = kKeep;
   }
+}
+
+// Perl keeps the room of every value it ever held in arenas of its own and
+// never frees one before the interpreter ends: a script that held millions
+// of values at once would keep their room for the rest of the session.  An
+// arena all of whose values are free is taken off the free list and freed.
+// Free values are reached only through that list, so nothing else points
+// into such an arena.  A few free arenas stay for the next values.
+bool ReleaseFreeSvArenas() {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  constexpr std::size_t kKeepArenas = 64;
+  // An arena's first slot heads it: its body points to the next arena and
+  // its count is the arena's number of slots, this one included.
+  std::vector<SV*> arenas;
+  for (SV* a = PL_sv_arenaroot; a; a = static_cast<SV*>(SvANY(a))) arenas.push_back(a);
+  if (arenas.size() <= kKeepArenas) return false;
+  std::sort(arenas.begin(), arenas.end());
+  std::vector<U32> freeIn(arenas.size(), 0);
+  auto arenaOf = [&](SV* sv) -> std::ptrdiff_t {
+    auto it = std::upper_bound(arenas.begin(), arenas.end(), sv);
+    if (it == arenas.begin()) return -1;
+    --it;
+    if (sv >= *it + SvREFCNT(*it)) return -1;
+    return it - arenas.begin();
+  };
+  for (SV* f = PL_sv_root; f; f = static_cast<SV*>(SvARENA_CHAIN(f)))
+    if (const auto i = arenaOf(f); i >= 0) ++freeIn[i];
+  std::vector<char> drop(arenas.size(), 0);
+  std::size_t kept = 0, dropped = 0;
+  for (std::size_t i = 0; i < arenas.size(); ++i) {
+    // An arena inside another allocation (flagged fake) is not ours to free.
+    if (freeIn[i] + 1 != SvREFCNT(arenas[i]) || SvFAKE(arenas[i]) || kept < kKeepArenas) {
+      if (freeIn[i] + 1 == SvREFCNT(arenas[i])) ++kept;
+      continue;
+    }
+    drop[i] = 1;
+    ++dropped;
+  }
+  if (dropped < kKeepArenas) return false;
+  SV* last = nullptr;
+  for (SV* f = PL_sv_root; f; f = static_cast<SV*>(SvARENA_CHAIN(f))) {
+    if (const auto i = arenaOf(f); i >= 0 && drop[i]) continue;
+    if (last) SvARENA_CHAIN_SET(last, f);
+    else PL_sv_root = f;
+    last = f;
+  }
+  if (last) SvARENA_CHAIN_SET(last, nullptr);
+  else PL_sv_root = nullptr;
+  SV* lastArena = nullptr;
+  for (SV* a = PL_sv_arenaroot; a;) {
+    SV* next = static_cast<SV*>(SvANY(a));
+    if (drop[arenaOf(a)]) {
+      Safefree(a);
+    } else {
+      if (lastArena) SvANY(lastArena) = a;
+      else PL_sv_arenaroot = a;
+      lastArena = a;
+    }
+    a = next;
+  }
+  if (lastArena) SvANY(lastArena) = nullptr;
+  else PL_sv_arenaroot = nullptr;
+  return true;
+}
+
+// The bodies of values (a string's length and room, a hash entry, ...)
+// come from arenas of their own, one free list per kind, which Perl also
+// keeps to its end.  Its record of them, as the interpreter lays it out:
+// sets of arena descriptions, each set one arena's size.
+struct TBodyArena {
+  char* arena;
+  std::size_t size;
+  svtype kind;
+};
+struct TBodyArenaSet {
+  TBodyArenaSet* next;
+  unsigned int room;
+  unsigned int used;
+  TBodyArena* Arenas() { return reinterpret_cast<TBodyArena*>(this + 1); }
+};
+constexpr unsigned kBodyArenasPerSet =
+    (PERL_ARENA_SIZE - sizeof(TBodyArenaSet*) - 2 * sizeof(int)) / sizeof(TBodyArena);
+static_assert(sizeof(TBodyArenaSet) == sizeof(TBodyArenaSet*) + 2 * sizeof(int));
+
+// A kind's body size and arena size as the interpreter allocates them; 0
+// for a kind that has no arenas.  Kind 0 holds hash entries, kind 1 the
+// bodies of hashes with their iterator.
+std::size_t BodySize(unsigned kind) {
+  if (kind == 0) return sizeof(HE);
+  if (kind == 1) return fake_hv_with_aux.body_size;
+  return kind < SVt_LAST && bodies_by_type[kind].arena ? bodies_by_type[kind].body_size : 0;
+}
+std::size_t BodyArenaSize(unsigned kind) {
+  if (kind == 0) return PERL_ARENA_SIZE;
+  if (kind == 1) return fake_hv_with_aux.arena_size;
+  return kind < SVt_LAST && bodies_by_type[kind].arena ? bodies_by_type[kind].arena_size : 0;
+}
+
+// As for the values: an arena none of whose bodies is in use leaves its
+// kind's free list and is freed; its description stays, empty (the
+// interpreter frees an empty one as nothing when it ends).  When the record
+// does not look as described above, nothing is touched.
+bool ReleaseFreeBodyArenas() {
+  dTHXa(gPerl);
+  PERL_SET_CONTEXT(my_perl);
+  constexpr std::size_t kKeepPerKind = 16;
+  std::vector<TBodyArena*> arenas;
+  for (auto* set = static_cast<TBodyArenaSet*>(PL_body_arenas); set; set = set->next) {
+    if (set->room != kBodyArenasPerSet || set->used > set->room) return false;
+    for (unsigned i = 0; i < set->used; ++i) {
+      TBodyArena* a = set->Arenas() + i;
+      if (!a->arena) continue;
+      const auto kind = static_cast<unsigned>(a->kind);
+      if (kind >= SVt_LAST || BodySize(kind) == 0 || a->size != BodyArenaSize(kind)) return false;
+      arenas.push_back(a);
+    }
+  }
+  if (arenas.size() <= kKeepPerKind) return false;
+  std::sort(arenas.begin(), arenas.end(), [](const TBodyArena* x, const TBodyArena* y) { return x->arena < y->arena; });
+  auto arenaOf = [&](const void* body) -> std::ptrdiff_t {
+    const char* p = static_cast<const char*>(body);
+    auto it = std::upper_bound(arenas.begin(), arenas.end(), p, [](const char* q, const TBodyArena* a) { return q < a->arena; });
+    if (it == arenas.begin()) return -1;
+    --it;
+    return p < (*it)->arena + (*it)->size ? it - arenas.begin() : -1;
+  };
+  std::vector<std::size_t> freeIn(arenas.size(), 0);
+  for (unsigned kind = 0; kind < SVt_LAST; ++kind)
+    for (void* body = PL_body_roots[kind]; body; body = *static_cast<void**>(body)) {
+      const auto i = arenaOf(body);
+      // A free body outside the arenas of its kind: not the layout above.
+      if (i < 0 || static_cast<unsigned>(arenas[i]->kind) != kind) return false;
+      ++freeIn[i];
+    }
+  std::vector<char> drop(arenas.size(), 0);
+  std::vector<std::size_t> kept(SVt_LAST, 0);
+  bool any = false;
+  for (std::size_t i = 0; i < arenas.size(); ++i) {
+    const auto kind = static_cast<unsigned>(arenas[i]->kind);
+    if (freeIn[i] != arenas[i]->size / BodySize(kind)) continue;
+    if (kept[kind] < kKeepPerKind) {
+      ++kept[kind];
+      continue;
+    }
+    drop[i] = 1;
+    any = true;
+  }
+  if (!any) return false;
+  for (unsigned kind = 0; kind < SVt_LAST; ++kind) {
+    void** link = &PL_body_roots[kind];
+    for (void* body = *link; body; body = *static_cast<void**>(body)) {
+      if (drop[arenaOf(body)]) continue;
+      *link = body;
+      link = static_cast<void**>(body);
+    }
+    *link = nullptr;
+  }
+  for (std::size_t i = 0; i < arenas.size(); ++i)
+    if (drop[i]) {
+      Safefree(arenas[i]->arena);
+      arenas[i]->arena = nullptr;
+    }
+  return true;
 }
 
 void CallFunction(const char* subName, const char* input) {

@@ -267,3 +267,23 @@ TEST(PerlHostWords, TheSwitchWordCarriesTheOptionsAndTheScriptFolder) {
 }
 
 }  // namespace
+
+// Perl's room for values a script held at once goes back when it ends;
+// what the scripts keep (package variables, a closure's values, compiled
+// code) is used by the next runs as before, and new values find room.
+TEST_F(ScriptHost, ValuesKeptBetweenRunsOutliveTheRoomGivenBack) {
+  Script("many.pl",
+         "$main::count = do { my @held = (1 .. 40000); sub { scalar @held } };\n"
+         "my @many = map { \"v$_\" } 1 .. 200000; my %seen = map { $_ => 1 } @many[0 .. 49999];\n"
+         "$main::kept{$_} = $_ * 2 for 1 .. 1000;\nprint STDERR scalar(@many), ' ', scalar(keys %seen), \"\\n\";\n");
+  Script("after.pl",
+         "my $sum = 0; $sum += $main::kept{$_} for 1 .. 1000;\n"
+         "my @again = map { [$_, \"w$_\"] } 1 .. 100000;\n"
+         "print STDERR $main::count->(), ' ', $sum, ' ', $again[-1][1], \"\\n\";\n");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(ExecutePerlScript("many.pl"), 0);
+    EXPECT_EQ(Log(), "200000 50000\n");
+    EXPECT_EQ(ExecutePerlScript("after.pl"), 0);
+    EXPECT_EQ(Log(), "40000 1001000 w100000\n");
+  }
+}

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cstdlib>
 
 namespace {
@@ -87,6 +88,9 @@ void TImportProgressDlg::Finished() {
 }
 
 bool TImportProgressDlg::Mine(QObject* o) const {
+  // The window system hands the mouse and the keys to the window first,
+  // and the window is no child of the dialog.
+  if (auto* w = qobject_cast<QWindow*>(o)) return w == windowHandle();
   for (; o; o = o->parent())
     if (o == this) return true;
   return false;
@@ -120,6 +124,11 @@ bool TImportProgressDlg::eventFilter(QObject* watched, QEvent* e) {
     case QEvent::Wheel:
     case QEvent::Shortcut:
     case QEvent::ShortcutOverride:
+    // A file dropped on the main window would be opened in the middle of
+    // the read.
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
       return !Mine(watched);
     default:
       return false;
