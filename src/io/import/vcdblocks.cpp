@@ -53,75 +53,125 @@ int MachineWorkers() {
 }
 
 namespace {
-// A while to look for what another thread is about to do before sleeping.
+// Looks a while for what another thread is about to do before sleeping:
+// the blocks follow each other within milliseconds, and a thread woken
+// from its sleep on a busy machine took a fraction of one to run.  true
+// when done() holds.
 template <class TDone>
 bool LookAWhile(const TDone& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1000);
-  for (;;) {
-    for (int i = 0; i < 64; ++i) {
-      if (done()) return true;
+  for (int i = 0; i < 2000; ++i) {
+    if (done()) return true;
 #if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
+    __builtin_ia32_pause();
 #endif
-    }
-    if (std::chrono::steady_clock::now() >= until) return done();
-    // On a machine with more threads to run than processors the thread
-    // that would end the wait may be waiting for this one's processor.
-    std::this_thread::yield();
   }
+  return done();
 }
 }  // namespace
 
-TCrew::TCrew(int helpers, TShare share) : fShare(std::move(share)) {
+TCrew::TCrew(int helpers, std::size_t depth, TShare share, TRelease release)
+    : fShare(std::move(share)),
+      fRelease(std::move(release)),
+      fJobs(std::max<std::size_t>(depth, 1)),
+      fFinished(std::make_unique<TFinished[]>(static_cast<std::size_t>(std::max(helpers, 0)))) {
   for (int i = 0; i < helpers; ++i) fThreads.emplace_back([this, i] { Run(i); });
 }
 
 TCrew::~TCrew() {
-  fStop = true;
-  { std::lock_guard<std::mutex> lock(fLock); }
-  fGo.notify_all();
+  fEnd = true;
+  fHanded.fetch_add(1, std::memory_order_release);
+  fHanded.notify_all();
+  fResume.fetch_add(1, std::memory_order_release);
+  fResume.notify_all();
   for (std::thread& t : fThreads) t.join();
 }
 
-void TCrew::Start() {
-  fBusy.store(static_cast<int>(fThreads.size()), std::memory_order_relaxed);
-  fRound.fetch_add(1, std::memory_order_release);
-  // A helper that found no round is asleep or about to sleep under the
-  // lock: taken here, it wakes to the round.
-  { std::lock_guard<std::mutex> lock(fLock); }
-  fGo.notify_all();
+template <class TDone>
+void TCrew::Await(const TDone& done) {
+  auto ready = [&] { return fFailed.load(std::memory_order_acquire) || done(); };
+  while (!LookAWhile(ready)) {
+    const std::uint32_t seen = fChanged.load(std::memory_order_acquire);
+    if (ready()) break;
+    fChanged.wait(seen, std::memory_order_acquire);
+  }
+  if (fFailed.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(fLock);
+    std::rethrow_exception(fFailure);
+  }
 }
 
-void TCrew::Wait() {
-  auto done = [this] { return fBusy.load(std::memory_order_acquire) == 0; };
-  if (!LookAWhile(done)) {
-    std::unique_lock<std::mutex> lock(fLock);
-    fDone.wait(lock, done);
-  }
-  std::lock_guard<std::mutex> lock(fLock);
-  if (fFailure) std::rethrow_exception(std::exchange(fFailure, nullptr));
+void TCrew::Hand(const TJob& job) {
+  const std::uint32_t handed = fHanded.load(std::memory_order_relaxed);
+  // The slot of the job `depth` back is free once every helper finished it.
+  const std::uint32_t depth = static_cast<std::uint32_t>(fJobs.size());
+  Await([&] {
+    for (std::size_t i = 0; i < fThreads.size(); ++i)
+      if (handed - fFinished[i].jobs.load(std::memory_order_acquire) >= depth) return false;
+    return true;
+  });
+  fJobs[handed % depth] = job;
+  fHanded.store(handed + 1, std::memory_order_release);
+  fHanded.notify_all();
+}
+
+void TCrew::Meet() {
+  const int n = Helpers();
+  Await([&] { return fStopped.load(std::memory_order_acquire) == n; });
+}
+
+void TCrew::GoOn(bool skipRest) {
+  fStopped.store(0, std::memory_order_relaxed);
+  fSkipRest.store(skipRest, std::memory_order_relaxed);
+  fResume.fetch_add(1, std::memory_order_release);
+  fResume.notify_all();
+}
+
+void TCrew::Drain() {
+  const std::uint32_t handed = fHanded.load(std::memory_order_relaxed);
+  Await([&] {
+    for (std::size_t i = 0; i < fThreads.size(); ++i)
+      if (fFinished[i].jobs.load(std::memory_order_acquire) != handed) return false;
+    return true;
+  });
 }
 
 void TCrew::Run(int index) {
-  std::uint64_t seen = 0;
-  for (;;) {
-    auto ready = [&] { return fStop.load(std::memory_order_acquire) || fRound.load(std::memory_order_acquire) != seen; };
-    if (!LookAWhile(ready)) {
-      std::unique_lock<std::mutex> lock(fLock);
-      fGo.wait(lock, ready);
+  const auto k = static_cast<std::size_t>(index);
+  const std::uint32_t depth = static_cast<std::uint32_t>(fJobs.size());
+  auto changed = [this] {
+    fChanged.fetch_add(1, std::memory_order_release);
+    fChanged.notify_all();
+  };
+  try {
+    for (std::uint32_t next = 0;; ++next) {
+      auto handed = [&] { return fHanded.load(std::memory_order_acquire) != next; };
+      while (!LookAWhile(handed)) fHanded.wait(next, std::memory_order_acquire);
+      if (fEnd.load(std::memory_order_acquire)) return;
+      const TJob job = fJobs[next % depth];
+      const TToken* from = nullptr;
+      while (const TToken* stop = fShare(index, job, from)) {
+        // The reader reads an item itself, or the read ends there: it
+        // says when to go on.
+        const std::uint32_t resume = fResume.load(std::memory_order_acquire);
+        fStopped.fetch_add(1, std::memory_order_acq_rel);
+        changed();
+        auto resumed = [&] { return fResume.load(std::memory_order_acquire) != resume; };
+        while (!LookAWhile(resumed)) fResume.wait(resume, std::memory_order_acquire);
+        if (fEnd.load(std::memory_order_acquire)) return;
+        if (fSkipRest.load(std::memory_order_acquire)) break;
+        from = stop + 1;
+      }
+      fRelease(job.block);
+      fFinished[k].jobs.store(next + 1, std::memory_order_release);
+      changed();
     }
-    if (fStop.load(std::memory_order_acquire)) return;
-    seen = fRound.load(std::memory_order_acquire);
-    try {
-      fShare(index);
-    } catch (...) {
+  } catch (...) {
+    {
       std::lock_guard<std::mutex> lock(fLock);
       if (!fFailure) fFailure = std::current_exception();
     }
-    if (fBusy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      { std::lock_guard<std::mutex> lock(fLock); }
-      fDone.notify_one();
-    }
+    fFailed.store(true, std::memory_order_release);
+    changed();
   }
 }
 
@@ -250,11 +300,38 @@ void TBlockSource::Work() {
   }
 }
 
+void TBlockSource::Hold(TBlock& b, int appliers) {
+  std::lock_guard<std::mutex> lock(fLock);
+  b.holders = appliers;
+}
+
+void TBlockSource::GiveBack(const TBlock* b) {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (b == fCurrent.get()) {
+    --fCurrent->holders;
+    return;
+  }
+  for (auto& h : fHeld) {
+    if (h.get() != b) continue;
+    if (--h->holders == 0) {
+      fFree.push_back(std::move(h));
+      h = std::move(fHeld.back());
+      fHeld.pop_back();
+      fCanWork.notify_one();
+    }
+    return;
+  }
+}
+
 TBlock* TBlockSource::Next() {
   std::unique_lock<std::mutex> lock(fLock);
   if (fCurrent) {
-    fFree.push_back(std::move(fCurrent));
-    fCanWork.notify_one();
+    if (fCurrent->holders > 0) {
+      fHeld.push_back(std::move(fCurrent));
+    } else {
+      fFree.push_back(std::move(fCurrent));
+      fCanWork.notify_one();
+    }
   }
   fCursor = fPullEnd = 0;
   fOverrun = false;
