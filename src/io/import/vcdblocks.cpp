@@ -35,10 +35,12 @@ unsigned Processors() {
 int MachineAppliers() {
   const unsigned n = Processors();
   if (n < 3) return 1;
-  // The appliers meet after every block, and on a machine with more
-  // threads to run than processors a helper woken late keeps the others
-  // waiting: on fifteen processors four appliers read faster than one up
-  // to a load of about nineteen, slower at twenty-one and above.
+  // Each applier's share costs more processor time than its part of one
+  // applier's work (its own tables of recent records find fewer records
+  // to share), and on a machine with more threads to run than processors
+  // the appliers only take turns: on fifteen processors at a load of
+  // sixteen to eighteen, four appliers read as fast as one, give or take a
+  // tenth, for a third more processor time.
   double load = 0.0;
   if (::getloadavg(&load, 1) == 1 && load > 1.25 * n) return 1;
   return static_cast<int>(std::min(4u, (n + 1) / 3));
