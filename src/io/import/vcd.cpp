@@ -2324,7 +2324,7 @@ bool TVcdPass::BlockValues(int workers, int appliers) {
               fHelpers[k - 1]->ApplyTokens(b, from ? from : b.shares[k].get(), end, job.key, job.line);
           return t == end ? nullptr : t;
         },
-        [&source](const vcdblocks::TBlock* b) { source.GiveBack(b); });
+        [](const vcdblocks::TBlock* b) { vcdblocks::TBlockSource::GiveBack(b); });
     fCrew = crew.get();
   }
   struct TStopCrew {

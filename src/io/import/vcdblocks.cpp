@@ -255,11 +255,24 @@ bool TBlockSource::Read(TBlock& b) {
   }
   b.size = cut;
   std::fill_n(t.data() + cut, TBlock::kPadding, '\n');
-  if (fStreamEnd && fCarry.empty()) fReadEnd = true;
+  if (fStreamEnd && fCarry.empty()) fReadAll = true;
   return true;
 }
 
+void TBlockSource::Reclaim() {
+  for (std::size_t i = 0; i < fHeld.size();) {
+    if (fHeld[i]->holders.load(std::memory_order_acquire) > 0) {
+      ++i;
+      continue;
+    }
+    fFree.push_back(std::move(fHeld[i]));
+    fHeld[i] = std::move(fHeld.back());
+    fHeld.pop_back();
+  }
+}
+
 bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
+  Reclaim();
   std::unique_ptr<TBlock> b;
   if (!fFree.empty()) {
     b = std::move(fFree.back());
@@ -267,19 +280,22 @@ bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
   } else {
     b = std::make_unique<TBlock>();
   }
-  const std::uint64_t seq = fNextRead;
+  ++fBegun;
+  lock.unlock();
+  std::uint64_t seq = 0;
+  bool got = false, all = false;
   try {
-    if (!Read(*b)) {
-      fReadEnd = true;
-      fReady.notify_all();
-      fCanWork.notify_all();
-      return false;
+    {
+      std::lock_guard<std::mutex> reading(fReadLock);
+      got = !fReadAll && Read(*b);
+      seq = fNextRead;
+      if (got) ++fNextRead;
+      all = fReadAll || !got;
     }
-    ++fNextRead;
-    if (fReadEnd) fCanWork.notify_all();
-    lock.unlock();
-    b->MakeRoom(fBlockBytes);
-    fTokenise(*b);
+    if (got) {
+      b->MakeRoom(fBlockBytes);
+      fTokenise(*b);
+    }
     lock.lock();
   } catch (...) {
     if (!lock.owns_lock()) lock.lock();
@@ -289,61 +305,40 @@ bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
     fCanWork.notify_all();
     return false;
   }
-  fDone.emplace(seq, std::move(b));
+  if (all && !fReadEnd) {
+    fReadEnd = true;
+    fBlocks = got ? seq + 1 : seq;
+    fCanWork.notify_all();
+  }
+  if (got) fDone.emplace(seq, std::move(b));
+  else fFree.push_back(std::move(b));
   fReady.notify_all();
-  return true;
+  return got;
 }
 
 void TBlockSource::Work() {
   std::unique_lock<std::mutex> lock(fLock);
   for (;;) {
-    fCanWork.wait(lock, [this] { return fStop || fReadEnd || fNextRead < fNextTake + fAhead; });
+    fCanWork.wait(lock, [this] { return fStop || fReadEnd || fBegun < fNextTake + fAhead; });
     if (fStop || fReadEnd || !TakeOne(lock)) return;
-  }
-}
-
-void TBlockSource::Hold(TBlock& b, int appliers) {
-  std::lock_guard<std::mutex> lock(fLock);
-  b.holders = appliers;
-}
-
-void TBlockSource::GiveBack(const TBlock* b) {
-  std::lock_guard<std::mutex> lock(fLock);
-  if (b == fCurrent.get()) {
-    --fCurrent->holders;
-    return;
-  }
-  for (auto& h : fHeld) {
-    if (h.get() != b) continue;
-    if (--h->holders == 0) {
-      fFree.push_back(std::move(h));
-      h = std::move(fHeld.back());
-      fHeld.pop_back();
-      fCanWork.notify_one();
-    }
-    return;
   }
 }
 
 TBlock* TBlockSource::Next() {
   std::unique_lock<std::mutex> lock(fLock);
   if (fCurrent) {
-    if (fCurrent->holders > 0) {
-      fHeld.push_back(std::move(fCurrent));
-    } else {
-      fFree.push_back(std::move(fCurrent));
-      fCanWork.notify_one();
-    }
+    if (fCurrent->holders.load(std::memory_order_acquire) > 0) fHeld.push_back(std::move(fCurrent));
+    else fFree.push_back(std::move(fCurrent));
   }
   fCursor = fPullEnd = 0;
   fOverrun = false;
   if (fEnded) return nullptr;
   for (;;) {
     if (fFailure) std::rethrow_exception(fFailure);
-    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fNextRead)) break;
+    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fBlocks)) break;
     // The block no worker has begun (on a machine busy with other work
     // the workers may not run at all) is read here rather than waited for.
-    if (fNextRead == fNextTake && !fReadEnd && !fStop) {
+    if (fBegun == fNextTake && !fReadEnd && !fStop) {
       TakeOne(lock);
       continue;
     }

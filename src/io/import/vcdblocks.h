@@ -47,7 +47,7 @@ struct TBlock {
   std::size_t size = 0;
   std::size_t limit = 0;    // after the last separator: words before it end before it
   long lines = 0;           // line ends before limit
-  int holders = 0;          // appliers still at it (under the source's lock)
+  mutable std::atomic<int> holders = 0;  // appliers still at it
   // The tokens, count of them, in room for more than the block can have
   // (a change takes three bytes at least): written without a test for
   // room or a clearing of the store first.
@@ -109,9 +109,10 @@ class TBlockSource {
   // current block is read to its end then.
   bool Overrun() const { return fOverrun; }
   // The current block is applied on `appliers` threads besides the
-  // reader's: it is kept until each gave it back.
-  void Hold(TBlock& b, int appliers);
-  void GiveBack(const TBlock* b);
+  // reader's: it is kept until each gave it back (without a lock: a
+  // worker reading the stream holds the source's lock a while).
+  static void Hold(TBlock& b, int appliers) { b.holders.store(appliers, std::memory_order_relaxed); }
+  static void GiveBack(const TBlock* b) { b->holders.fetch_sub(1, std::memory_order_acq_rel); }
 
  private:
   void Work();
@@ -119,21 +120,29 @@ class TBlockSource {
   // false at the end of the input or after a failure.
   bool TakeOne(std::unique_lock<std::mutex>& lock);
   // A block from the carry and the stream, cut at a line end; false when
-  // nothing is left.  Under fLock.
+  // nothing is left.  Under fReadLock.
   bool Read(TBlock& b);
+  // The blocks every applier gave back are free again.  Under fLock.
+  void Reclaim();
 
   std::istream& fIn;
   std::string fCarry;
   std::size_t fCarryAt = 0;  // what of the carry the blocks took
   std::size_t fBlockBytes;
   TTokeniser fTokenise;
+  // The stream, the carry and the blocks' order, one reading worker at a
+  // time: apart from the lock of the blocks, which the reader's thread
+  // and the others take for every block.
+  std::mutex fReadLock;
+  bool fStreamEnd = false;  // the stream gave all it had
+  bool fReadAll = false;    // and the carry too
+  std::uint64_t fNextRead = 0;
   std::mutex fLock;
   std::condition_variable fCanWork, fReady;
-  bool fStreamEnd = false;  // the stream gave all it had
-  bool fReadEnd = false;    // every block has been handed to a worker
+  bool fReadEnd = false;    // every block has been read (fBlocks of them)
   bool fStop = false;
   std::exception_ptr fFailure;
-  std::uint64_t fNextRead = 0, fNextTake = 0;
+  std::uint64_t fBegun = 0, fBlocks = 0, fNextTake = 0;
   std::size_t fAhead;
   std::map<std::uint64_t, std::unique_ptr<TBlock>> fDone;
   std::vector<std::unique_ptr<TBlock>> fFree;
