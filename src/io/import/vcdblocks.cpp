@@ -146,7 +146,7 @@ void TCrew::Run(int index) {
   };
   try {
     for (std::uint32_t next = 0;; ++next) {
-      auto handed = [&] { return fHanded.load(std::memory_order_acquire) != next; };
+      auto handed = [&] { return fEnd.load(std::memory_order_acquire) || fHanded.load(std::memory_order_acquire) != next; };
       while (!LookAWhile(handed)) fHanded.wait(next, std::memory_order_acquire);
       if (fEnd.load(std::memory_order_acquire)) return;
       const TJob job = fJobs[next % depth];
@@ -157,7 +157,9 @@ void TCrew::Run(int index) {
         const std::uint32_t resume = fResume.load(std::memory_order_acquire);
         fStopped.fetch_add(1, std::memory_order_acq_rel);
         changed();
-        auto resumed = [&] { return fResume.load(std::memory_order_acquire) != resume; };
+        // The end, too: the crew may be ending (a failure elsewhere) while
+        // this helper was still on its way to the stop.
+        auto resumed = [&] { return fEnd.load(std::memory_order_acquire) || fResume.load(std::memory_order_acquire) != resume; };
         while (!LookAWhile(resumed)) fResume.wait(resume, std::memory_order_acquire);
         if (fEnd.load(std::memory_order_acquire)) return;
         if (fSkipRest.load(std::memory_order_acquire)) break;
