@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -54,23 +53,6 @@ int MachineWorkers() {
   return n >= 3 ? static_cast<int>(n) - 1 : 0;
 }
 
-namespace {
-// Looks a while for what another thread is about to do before sleeping:
-// the blocks follow each other within milliseconds, and a thread woken
-// from its sleep on a busy machine took a fraction of one to run.  true
-// when done() holds.
-template <class TDone>
-bool LookAWhile(const TDone& done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  return done();
-}
-}  // namespace
-
 TCrew::TCrew(int helpers, std::size_t depth, TShare share, TRelease release)
     : fShare(std::move(share)),
       fRelease(std::move(release)),
@@ -90,8 +72,10 @@ TCrew::~TCrew() {
 
 template <class TDone>
 void TCrew::Await(const TDone& done) {
+  // The waits spin a moment in the atomic's wait and then sleep: a longer
+  // spin before it cost a tenth more processor time and gained nothing.
   auto ready = [&] { return fFailed.load(std::memory_order_acquire) || done(); };
-  while (!LookAWhile(ready)) {
+  while (!ready()) {
     const std::uint32_t seen = fChanged.load(std::memory_order_acquire);
     if (ready()) break;
     fChanged.wait(seen, std::memory_order_acquire);
@@ -147,7 +131,7 @@ void TCrew::Run(int index) {
   try {
     for (std::uint32_t next = 0;; ++next) {
       auto handed = [&] { return fEnd.load(std::memory_order_acquire) || fHanded.load(std::memory_order_acquire) != next; };
-      while (!LookAWhile(handed)) fHanded.wait(next, std::memory_order_acquire);
+      while (!handed()) fHanded.wait(next, std::memory_order_acquire);
       if (fEnd.load(std::memory_order_acquire)) return;
       const TJob job = fJobs[next % depth];
       const TToken* from = nullptr;
@@ -160,7 +144,7 @@ void TCrew::Run(int index) {
         // The end, too: the crew may be ending (a failure elsewhere) while
         // this helper was still on its way to the stop.
         auto resumed = [&] { return fEnd.load(std::memory_order_acquire) || fResume.load(std::memory_order_acquire) != resume; };
-        while (!LookAWhile(resumed)) fResume.wait(resume, std::memory_order_acquire);
+        while (!resumed()) fResume.wait(resume, std::memory_order_acquire);
         if (fEnd.load(std::memory_order_acquire)) return;
         if (fSkipRest.load(std::memory_order_acquire)) break;
         from = stop + 1;

@@ -189,8 +189,8 @@ class TCrew {
 
  private:
   void Run(int index);
-  // Until done() holds, looking a while before sleeping; a helper's
-  // failure is thrown here.
+  // Until done() holds (asleep meanwhile); a helper's failure is thrown
+  // here.
   template <class TDone>
   void Await(const TDone& done);
   TShare fShare;
