@@ -3,6 +3,7 @@
 
   vcd_side.py [--work DIR] [--runs N] [--importer PATH] [--workers N]
               [--appliers N] [--baseline PATH] [--baseline-workers N]
+              [--baseline-appliers N]
               [--only few|hundreds|many]
 
 Two designs of our own are simulated once with Icarus Verilog (iverilog,
@@ -27,7 +28,8 @@ turns and reported beside it.  --workers sets the reader's worker threads
 among them (1: its own alone; by default what the machine offers);
 --baseline-workers runs the baseline (the importer itself when no
 --baseline is named) with that many, so that one build's read on one
-thread and on several are timed in the same turns.  Run it under
+thread and on several are timed in the same turns; --baseline-appliers
+sets the baseline's appliers likewise.  Run it under
 `taskset -c 0,1` for what a machine of two cores gives.
 """
 import argparse
@@ -125,9 +127,10 @@ def main():
     ap.add_argument("--workers", type=int)
     ap.add_argument("--appliers", type=int)
     ap.add_argument("--baseline-workers", type=int)
+    ap.add_argument("--baseline-appliers", type=int)
     ap.add_argument("--only", choices=["few", "hundreds", "many"])
     a = ap.parse_args()
-    if a.baseline_workers is not None and not a.baseline:
+    if (a.baseline_workers is not None or a.baseline_appliers is not None) and not a.baseline:
         a.baseline = a.importer
     def workers(n):
         return [] if n is None else ["--workers", str(n)]
@@ -163,9 +166,10 @@ def main():
         ours, base, theirs = [], [], []
         report, base_report = vcd + ".import.txt", vcd + ".baseline.txt"
         appliers = [] if a.appliers is None else ["--appliers", str(a.appliers)]
+        base_appliers = [] if a.baseline_appliers is None else ["--appliers", str(a.baseline_appliers)]
         turn = [(ours, [a.importer, "--import", vcd] + workers(a.workers) + appliers, report)]
         if a.baseline:
-            turn.append((base, [a.baseline, "--import", vcd] + workers(a.baseline_workers), base_report))
+            turn.append((base, [a.baseline, "--import", vcd] + workers(a.baseline_workers) + base_appliers, base_report))
         turn.append((theirs, ["vcd2fst", vcd, vcd + ".fst"], vcd + ".fst.txt"))
         for i in range(a.runs):
             # Each program takes each place in the turn in rotation: with a

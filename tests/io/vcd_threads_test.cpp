@@ -189,6 +189,58 @@ TEST_F(VcdThreads, EveryRealDumpReadsTheSameOnAppliers) {
   }
 }
 
+// Long stretches of plain changes, thousands of small blocks with no item
+// of the reader's own among them, so that the appliers run ahead of each
+// other and of the reader as far as they may; values left out by every
+// applier; a real now and then (all meet); the end of the import range or
+// a time that goes back ends the read.
+std::string LongStretchDump(int steps, bool timeFault) {
+  constexpr int kVectors = 48;
+  std::string f = "$timescale 1 ps $end\n$scope module top $end\n$var wire 1 ! clk $end\n"
+                  "$var real 64 \" level $end\n";
+  for (int i = 0; i < kVectors; ++i)
+    f += "$var reg 8 v" + std::to_string(i) + " v" + std::to_string(i) + " [7:0] $end\n";
+  f += "$upscope $end\n$enddefinitions $end\n#0\n$dumpvars\n0!\nr0 \"\n";
+  for (int i = 0; i < kVectors; ++i) f += "b0 v" + std::to_string(i) + "\n";
+  f += "$end\n";
+  for (int t = 1; t <= steps; ++t) {
+    f += "#" + std::to_string(t * 10) + "\n" + (t % 2 ? "1!" : "0!") + "\n";
+    for (int i = t % 3; i < kVectors; i += 3)
+      f += "b" + Bits(static_cast<unsigned>(t * (i + 1)) & 255, 8) + " v" + std::to_string(i) + "\n";
+    if (t % 397 == 0) f += "b v" + std::to_string(t % kVectors) + "\n";               // empty
+    if (t % 809 == 0) f += "b101010101 v" + std::to_string(t % kVectors) + "\n";     // too wide
+    if (t % 700 == 0) f += "r" + std::to_string(t) + ".5 \"\n";
+    if (timeFault && t == steps - 100) f += "#15\n";
+  }
+  return f;
+}
+
+TEST_F(VcdThreads, AppliersRunningAheadGiveTheRowsAndMessagesOfOneThread) {
+  struct TCase {
+    const char* name;
+    bool timeFault;
+    double start, end;
+  };
+  for (const TCase& c : {TCase{"whole", false, 0.0, -1.0}, TCase{"late time fault", true, 0.0, -1.0},
+                         TCase{"import range", false, 5005.0, 15234.0}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("stretch.vcd");
+    kvtest::WriteFile(path, LongStretchDump(2000, c.timeFault));
+    SetVcdReadThreads(0);
+    ImportAll(path, c.start, c.end);
+    const std::string one = Snapshot();
+    EXPECT_NE(one.find("left out: an empty vector."), std::string::npos);
+    for (const auto& [workers, bytes, appliers] :
+         {std::tuple{3, 300, 4}, std::tuple{1, 700, 2}, std::tuple{8, 200, 6}}) {
+      SCOPED_TRACE(std::to_string(workers) + " workers, blocks of " + std::to_string(bytes) + ", " +
+                   std::to_string(appliers) + " appliers");
+      SetVcdReadThreads(workers, static_cast<std::size_t>(bytes), appliers);
+      ImportAll(path, c.start, c.end);
+      ExpectSame(one, Snapshot());
+    }
+  }
+}
+
 TEST_F(VcdThreads, AStoppedReadOnWorkersLeavesTheDiagramAsItWas) {
   const std::string path = dir.File("stop.vcd");
   kvtest::WriteFile(path, QuirkyDump(3000, nullptr));

@@ -46,6 +46,8 @@ constexpr long long kThreadsFrom = 8LL << 20;
 int gVcdWorkers = -1;
 int gVcdAppliers = -1;
 constexpr std::size_t kBlockBytes = std::size_t(1) << 18;
+// The blocks the appliers beside the reader's thread may run behind it.
+constexpr std::size_t kAppliersAhead = 8;
 std::size_t gVcdBlockBytes = kBlockBytes;
 
 // The words of a VCD file, read in large blocks into one buffer.  Every
@@ -990,6 +992,7 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
     return it == fHashed.end() ? -1 : it->second;
   }
   void Progress();
+  bool ProgressDue() const { return std::chrono::steady_clock::now() - fLastProgress >= std::chrono::milliseconds(100); }
   // The applier of the code whose first target is `first`: this pass, or
   // in a read on several appliers the one it was given to, brought to this
   // pass's time (the reader's own items are read while the others wait).
@@ -1017,13 +1020,6 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
   std::vector<std::unique_ptr<TVcdApply>> fHelpers;
   std::vector<unsigned char> fOwner;
   int fAppliers = 1;
-  // Each helper's share goes on from from[i] (its stop, then past it).
-  struct TRound {
-    const vcdblocks::TBlock* block = nullptr;
-    std::vector<const vcdblocks::TToken*> from;
-    std::uint64_t key = 0;
-    long line = 0;
-  } fRound;
   vcdblocks::TCrew* fCrew = nullptr;
   std::uint64_t fBlocks = 0;  // blocks applied
 
@@ -1921,9 +1917,8 @@ bool TVcdPass::Keyword(std::string_view w) {
 }
 
 void TVcdPass::Progress() {
-  const auto now = std::chrono::steady_clock::now();
-  if (now - fLastProgress < std::chrono::milliseconds(100)) return;
-  fLastProgress = now;
+  if (!ProgressDue()) return;
+  fLastProgress = std::chrono::steady_clock::now();
   // What is drawn between slices is what has been read.
   CommitAll();
   GetImportHost().ShowReadProgress(fLoader.FileName, fIn.Line(), static_cast<int>(fTargets.size()));
@@ -2269,21 +2264,19 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
   using vcdblocks::TToken;
   const long startLine = fIn.Line();
   const std::uint64_t key = ++fBlocks << 32;
-  // Each applier's share, or all the tokens for this pass alone.
+  // This pass's share, or all the tokens for this pass alone.
   const TToken* from = fCrew ? b.shares[0].get() : b.tokens.get();
   const TToken* const end = fCrew ? from + b.shareCount[0] : b.tokens.get() + b.count;
   if (fCrew) {
-    fRound.block = &b;
-    fRound.key = key;
-    fRound.line = startLine;
-    for (std::size_t i = 0; i < fHelpers.size(); ++i) fRound.from[i] = b.shares[i + 1].get();
+    source.Hold(b, fCrew->Helpers());
+    fCrew->Hand({&b, key, startLine});
   }
   for (;;) {
-    if (fCrew) fCrew->Start();
-    // Every applier stops at the same token: the marks are in every share.
+    // Every applier stops at the same token: the marks and the reader's
+    // own items are in every share.
     const TToken* const t = ApplyTokens(b, from, end, key, startLine);
-    if (fCrew) fCrew->Wait();
     if (t == end) break;
+    if (fCrew) fCrew->Meet();
     if (t->Kind() == TToken::kTime) {
       result = true;
       if (fPastEnd) return false;
@@ -2311,11 +2304,12 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
       result = r == kEnded;
       return false;
     }
-    // Its words ran on: the block (and perhaps more) is read.
     for (auto& h : fHelpers) h->FollowTime(*this);
-    if (source.Overrun()) return true;
+    // Its words ran on: the block (and perhaps more) is read.
+    const bool overrun = source.Overrun();
+    if (fCrew) fCrew->GoOn(overrun);
+    if (overrun) return true;
     from = t + 1;
-    for (const TToken*& f : fRound.from) ++f;
   }
   fIn.SetLine(startLine + b.lines);
   return true;
@@ -2330,10 +2324,7 @@ bool TVcdPass::BlockValues(int workers, int appliers) {
     TVcdPass& pass;
     ~TDrop() { pass.DropAppliers(); }
   } drop{*this};
-  // Appliers meet after every block: on a busy machine a thread woken late
-  // keeps the others waiting, so their blocks are larger.
-  const std::size_t blockBytes = fAppliers > 1 && gVcdBlockBytes == kBlockBytes ? 4 * kBlockBytes : gVcdBlockBytes;
-  vcdblocks::TBlockSource source(fIn.Stream(), fIn.TakeRest(), workers, blockBytes,
+  vcdblocks::TBlockSource source(fIn.Stream(), fIn.TakeRest(), workers, gVcdBlockBytes,
                                  [this](vcdblocks::TBlock& b) { Tokenise(b); });
   fIn.UseBlocks(&source);
   // The scanner lets go of the blocks before they go.
@@ -2343,13 +2334,20 @@ bool TVcdPass::BlockValues(int workers, int appliers) {
   } detach{fIn};
   std::unique_ptr<vcdblocks::TCrew> crew;
   if (!fHelpers.empty()) {
-    fRound.from.assign(fHelpers.size(), nullptr);
-    crew = std::make_unique<vcdblocks::TCrew>(static_cast<int>(fHelpers.size()), [this](int i) {
-      const auto k = static_cast<std::size_t>(i);
-      const vcdblocks::TBlock& b = *fRound.block;
-      fRound.from[k] = fHelpers[k]->ApplyTokens(b, fRound.from[k], b.shares[k + 1].get() + b.shareCount[k + 1],
-                                                fRound.key, fRound.line);
-    });
+    // The helpers run ahead of each other by a few blocks: a thread
+    // running late on a busy machine holds the others up only when it
+    // falls that far behind.
+    crew = std::make_unique<vcdblocks::TCrew>(
+        static_cast<int>(fHelpers.size()), kAppliersAhead,
+        [this](int i, const vcdblocks::TCrew::TJob& job, const vcdblocks::TToken* from) -> const vcdblocks::TToken* {
+          const auto k = static_cast<std::size_t>(i) + 1;
+          const vcdblocks::TBlock& b = *job.block;
+          const vcdblocks::TToken* const end = b.shares[k].get() + b.shareCount[k];
+          const vcdblocks::TToken* const t =
+              fHelpers[k - 1]->ApplyTokens(b, from ? from : b.shares[k].get(), end, job.key, job.line);
+          return t == end ? nullptr : t;
+        },
+        [](const vcdblocks::TBlock* b) { vcdblocks::TBlockSource::GiveBack(b); });
     fCrew = crew.get();
   }
   struct TStopCrew {
@@ -2363,9 +2361,14 @@ bool TVcdPass::BlockValues(int workers, int appliers) {
   bool result = true;
   while (vcdblocks::TBlock* b = source.Next()) {
     if (!ApplyBlock(source, *b, result)) return result;
-    Progress();
-    if (stopped) return false;
+    if (ProgressDue()) {
+      // What is drawn is what every applier has applied.
+      if (fCrew) fCrew->Drain();
+      Progress();
+      if (stopped) return false;
+    }
   }
+  if (fCrew) fCrew->Drain();
   if (fIn.tooLong) return FailAt("a word longer than 256 MiB", fIn.Line());
   return true;
 }

@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -35,10 +34,12 @@ unsigned Processors() {
 int MachineAppliers() {
   const unsigned n = Processors();
   if (n < 3) return 1;
-  // The appliers meet after every block, and on a machine with more
-  // threads to run than processors a helper woken late keeps the others
-  // waiting: on fifteen processors four appliers read faster than one up
-  // to a load of about nineteen, slower at twenty-one and above.
+  // Each applier's share costs more processor time than its part of one
+  // applier's work (its own tables of recent records find fewer records
+  // to share), and on a machine with more threads to run than processors
+  // the appliers only take turns: on fifteen processors at a load of
+  // sixteen to eighteen, four appliers read as fast as one, give or take a
+  // tenth, for a third more processor time.
   double load = 0.0;
   if (::getloadavg(&load, 1) == 1 && load > 1.25 * n) return 1;
   return static_cast<int>(std::min(4u, (n + 1) / 3));
@@ -52,76 +53,113 @@ int MachineWorkers() {
   return n >= 3 ? static_cast<int>(n) - 1 : 0;
 }
 
-namespace {
-// A while to look for what another thread is about to do before sleeping.
-template <class TDone>
-bool LookAWhile(const TDone& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(1000);
-  for (;;) {
-    for (int i = 0; i < 64; ++i) {
-      if (done()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-    }
-    if (std::chrono::steady_clock::now() >= until) return done();
-    // On a machine with more threads to run than processors the thread
-    // that would end the wait may be waiting for this one's processor.
-    std::this_thread::yield();
-  }
-}
-}  // namespace
-
-TCrew::TCrew(int helpers, TShare share) : fShare(std::move(share)) {
+TCrew::TCrew(int helpers, std::size_t depth, TShare share, TRelease release)
+    : fShare(std::move(share)),
+      fRelease(std::move(release)),
+      fJobs(std::max<std::size_t>(depth, 1)),
+      fFinished(std::make_unique<TFinished[]>(static_cast<std::size_t>(std::max(helpers, 0)))) {
   for (int i = 0; i < helpers; ++i) fThreads.emplace_back([this, i] { Run(i); });
 }
 
 TCrew::~TCrew() {
-  fStop = true;
-  { std::lock_guard<std::mutex> lock(fLock); }
-  fGo.notify_all();
+  fEnd = true;
+  fHanded.fetch_add(1, std::memory_order_release);
+  fHanded.notify_all();
+  fResume.fetch_add(1, std::memory_order_release);
+  fResume.notify_all();
   for (std::thread& t : fThreads) t.join();
 }
 
-void TCrew::Start() {
-  fBusy.store(static_cast<int>(fThreads.size()), std::memory_order_relaxed);
-  fRound.fetch_add(1, std::memory_order_release);
-  // A helper that found no round is asleep or about to sleep under the
-  // lock: taken here, it wakes to the round.
-  { std::lock_guard<std::mutex> lock(fLock); }
-  fGo.notify_all();
+template <class TDone>
+void TCrew::Await(const TDone& done) {
+  // The waits spin a moment in the atomic's wait and then sleep: a longer
+  // spin before it cost a tenth more processor time and gained nothing.
+  auto ready = [&] { return fFailed.load(std::memory_order_acquire) || done(); };
+  while (!ready()) {
+    const std::uint32_t seen = fChanged.load(std::memory_order_acquire);
+    if (ready()) break;
+    fChanged.wait(seen, std::memory_order_acquire);
+  }
+  if (fFailed.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(fLock);
+    std::rethrow_exception(fFailure);
+  }
 }
 
-void TCrew::Wait() {
-  auto done = [this] { return fBusy.load(std::memory_order_acquire) == 0; };
-  if (!LookAWhile(done)) {
-    std::unique_lock<std::mutex> lock(fLock);
-    fDone.wait(lock, done);
-  }
-  std::lock_guard<std::mutex> lock(fLock);
-  if (fFailure) std::rethrow_exception(std::exchange(fFailure, nullptr));
+void TCrew::Hand(const TJob& job) {
+  const std::uint32_t handed = fHanded.load(std::memory_order_relaxed);
+  // The slot of the job `depth` back is free once every helper finished it.
+  const std::uint32_t depth = static_cast<std::uint32_t>(fJobs.size());
+  Await([&] {
+    for (std::size_t i = 0; i < fThreads.size(); ++i)
+      if (handed - fFinished[i].jobs.load(std::memory_order_acquire) >= depth) return false;
+    return true;
+  });
+  fJobs[handed % depth] = job;
+  fHanded.store(handed + 1, std::memory_order_release);
+  fHanded.notify_all();
+}
+
+void TCrew::Meet() {
+  const int n = Helpers();
+  Await([&] { return fStopped.load(std::memory_order_acquire) == n; });
+}
+
+void TCrew::GoOn(bool skipRest) {
+  fStopped.store(0, std::memory_order_relaxed);
+  fSkipRest.store(skipRest, std::memory_order_relaxed);
+  fResume.fetch_add(1, std::memory_order_release);
+  fResume.notify_all();
+}
+
+void TCrew::Drain() {
+  const std::uint32_t handed = fHanded.load(std::memory_order_relaxed);
+  Await([&] {
+    for (std::size_t i = 0; i < fThreads.size(); ++i)
+      if (fFinished[i].jobs.load(std::memory_order_acquire) != handed) return false;
+    return true;
+  });
 }
 
 void TCrew::Run(int index) {
-  std::uint64_t seen = 0;
-  for (;;) {
-    auto ready = [&] { return fStop.load(std::memory_order_acquire) || fRound.load(std::memory_order_acquire) != seen; };
-    if (!LookAWhile(ready)) {
-      std::unique_lock<std::mutex> lock(fLock);
-      fGo.wait(lock, ready);
+  const auto k = static_cast<std::size_t>(index);
+  const std::uint32_t depth = static_cast<std::uint32_t>(fJobs.size());
+  auto changed = [this] {
+    fChanged.fetch_add(1, std::memory_order_release);
+    fChanged.notify_all();
+  };
+  try {
+    for (std::uint32_t next = 0;; ++next) {
+      auto handed = [&] { return fEnd.load(std::memory_order_acquire) || fHanded.load(std::memory_order_acquire) != next; };
+      while (!handed()) fHanded.wait(next, std::memory_order_acquire);
+      if (fEnd.load(std::memory_order_acquire)) return;
+      const TJob job = fJobs[next % depth];
+      const TToken* from = nullptr;
+      while (const TToken* stop = fShare(index, job, from)) {
+        // The reader reads an item itself, or the read ends there: it
+        // says when to go on.
+        const std::uint32_t resume = fResume.load(std::memory_order_acquire);
+        fStopped.fetch_add(1, std::memory_order_acq_rel);
+        changed();
+        // The end, too: the crew may be ending (a failure elsewhere) while
+        // this helper was still on its way to the stop.
+        auto resumed = [&] { return fEnd.load(std::memory_order_acquire) || fResume.load(std::memory_order_acquire) != resume; };
+        while (!resumed()) fResume.wait(resume, std::memory_order_acquire);
+        if (fEnd.load(std::memory_order_acquire)) return;
+        if (fSkipRest.load(std::memory_order_acquire)) break;
+        from = stop + 1;
+      }
+      fRelease(job.block);
+      fFinished[k].jobs.store(next + 1, std::memory_order_release);
+      changed();
     }
-    if (fStop.load(std::memory_order_acquire)) return;
-    seen = fRound.load(std::memory_order_acquire);
-    try {
-      fShare(index);
-    } catch (...) {
+  } catch (...) {
+    {
       std::lock_guard<std::mutex> lock(fLock);
       if (!fFailure) fFailure = std::current_exception();
     }
-    if (fBusy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-      { std::lock_guard<std::mutex> lock(fLock); }
-      fDone.notify_one();
-    }
+    fFailed.store(true, std::memory_order_release);
+    changed();
   }
 }
 
@@ -203,11 +241,24 @@ bool TBlockSource::Read(TBlock& b) {
   }
   b.size = cut;
   std::fill_n(t.data() + cut, TBlock::kPadding, '\n');
-  if (fStreamEnd && fCarry.empty()) fReadEnd = true;
+  if (fStreamEnd && fCarry.empty()) fReadAll = true;
   return true;
 }
 
+void TBlockSource::Reclaim() {
+  for (std::size_t i = 0; i < fHeld.size();) {
+    if (fHeld[i]->holders.load(std::memory_order_acquire) > 0) {
+      ++i;
+      continue;
+    }
+    fFree.push_back(std::move(fHeld[i]));
+    fHeld[i] = std::move(fHeld.back());
+    fHeld.pop_back();
+  }
+}
+
 bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
+  Reclaim();
   std::unique_ptr<TBlock> b;
   if (!fFree.empty()) {
     b = std::move(fFree.back());
@@ -215,19 +266,22 @@ bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
   } else {
     b = std::make_unique<TBlock>();
   }
-  const std::uint64_t seq = fNextRead;
+  ++fBegun;
+  lock.unlock();
+  std::uint64_t seq = 0;
+  bool got = false, all = false;
   try {
-    if (!Read(*b)) {
-      fReadEnd = true;
-      fReady.notify_all();
-      fCanWork.notify_all();
-      return false;
+    {
+      std::lock_guard<std::mutex> reading(fReadLock);
+      got = !fReadAll && Read(*b);
+      seq = fNextRead;
+      if (got) ++fNextRead;
+      all = fReadAll || !got;
     }
-    ++fNextRead;
-    if (fReadEnd) fCanWork.notify_all();
-    lock.unlock();
-    b->MakeRoom(fBlockBytes);
-    fTokenise(*b);
+    if (got) {
+      b->MakeRoom(fBlockBytes);
+      fTokenise(*b);
+    }
     lock.lock();
   } catch (...) {
     if (!lock.owns_lock()) lock.lock();
@@ -237,15 +291,21 @@ bool TBlockSource::TakeOne(std::unique_lock<std::mutex>& lock) {
     fCanWork.notify_all();
     return false;
   }
-  fDone.emplace(seq, std::move(b));
+  if (all && !fReadEnd) {
+    fReadEnd = true;
+    fBlocks = got ? seq + 1 : seq;
+    fCanWork.notify_all();
+  }
+  if (got) fDone.emplace(seq, std::move(b));
+  else fFree.push_back(std::move(b));
   fReady.notify_all();
-  return true;
+  return got;
 }
 
 void TBlockSource::Work() {
   std::unique_lock<std::mutex> lock(fLock);
   for (;;) {
-    fCanWork.wait(lock, [this] { return fStop || fReadEnd || fNextRead < fNextTake + fAhead; });
+    fCanWork.wait(lock, [this] { return fStop || fReadEnd || fBegun < fNextTake + fAhead; });
     if (fStop || fReadEnd || !TakeOne(lock)) return;
   }
 }
@@ -253,18 +313,18 @@ void TBlockSource::Work() {
 TBlock* TBlockSource::Next() {
   std::unique_lock<std::mutex> lock(fLock);
   if (fCurrent) {
-    fFree.push_back(std::move(fCurrent));
-    fCanWork.notify_one();
+    if (fCurrent->holders.load(std::memory_order_acquire) > 0) fHeld.push_back(std::move(fCurrent));
+    else fFree.push_back(std::move(fCurrent));
   }
   fCursor = fPullEnd = 0;
   fOverrun = false;
   if (fEnded) return nullptr;
   for (;;) {
     if (fFailure) std::rethrow_exception(fFailure);
-    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fNextRead)) break;
+    if (fDone.count(fNextTake) || (fReadEnd && fNextTake >= fBlocks)) break;
     // The block no worker has begun (on a machine busy with other work
     // the workers may not run at all) is read here rather than waited for.
-    if (fNextRead == fNextTake && !fReadEnd && !fStop) {
+    if (fBegun == fNextTake && !fReadEnd && !fStop) {
       TakeOne(lock);
       continue;
     }

@@ -47,6 +47,7 @@ struct TBlock {
   std::size_t size = 0;
   std::size_t limit = 0;    // after the last separator: words before it end before it
   long lines = 0;           // line ends before limit
+  mutable std::atomic<int> holders = 0;  // appliers still at it
   // The tokens, count of them, in room for more than the block can have
   // (a change takes three bytes at least): written without a test for
   // room or a clearing of the store first.
@@ -107,6 +108,11 @@ class TBlockSource {
   // Whether the reader's own words ran past the range ReadOwn named: the
   // current block is read to its end then.
   bool Overrun() const { return fOverrun; }
+  // The current block is applied on `appliers` threads besides the
+  // reader's: it is kept until each gave it back (without a lock: a
+  // worker reading the stream holds the source's lock a while).
+  static void Hold(TBlock& b, int appliers) { b.holders.store(appliers, std::memory_order_relaxed); }
+  static void GiveBack(const TBlock* b) { b->holders.fetch_sub(1, std::memory_order_acq_rel); }
 
  private:
   void Work();
@@ -114,58 +120,96 @@ class TBlockSource {
   // false at the end of the input or after a failure.
   bool TakeOne(std::unique_lock<std::mutex>& lock);
   // A block from the carry and the stream, cut at a line end; false when
-  // nothing is left.  Under fLock.
+  // nothing is left.  Under fReadLock.
   bool Read(TBlock& b);
+  // The blocks every applier gave back are free again.  Under fLock.
+  void Reclaim();
 
   std::istream& fIn;
   std::string fCarry;
   std::size_t fCarryAt = 0;  // what of the carry the blocks took
   std::size_t fBlockBytes;
   TTokeniser fTokenise;
+  // The stream, the carry and the blocks' order, one reading worker at a
+  // time: apart from the lock of the blocks, which the reader's thread
+  // and the others take for every block.
+  std::mutex fReadLock;
+  bool fStreamEnd = false;  // the stream gave all it had
+  bool fReadAll = false;    // and the carry too
+  std::uint64_t fNextRead = 0;
   std::mutex fLock;
   std::condition_variable fCanWork, fReady;
-  bool fStreamEnd = false;  // the stream gave all it had
-  bool fReadEnd = false;    // every block has been handed to a worker
+  bool fReadEnd = false;    // every block has been read (fBlocks of them)
   bool fStop = false;
   std::exception_ptr fFailure;
-  std::uint64_t fNextRead = 0, fNextTake = 0;
+  std::uint64_t fBegun = 0, fBlocks = 0, fNextTake = 0;
   std::size_t fAhead;
   std::map<std::uint64_t, std::unique_ptr<TBlock>> fDone;
   std::vector<std::unique_ptr<TBlock>> fFree;
   std::unique_ptr<TBlock> fCurrent;
+  std::vector<std::unique_ptr<TBlock>> fHeld;  // past, still being applied
   std::size_t fCursor = 0, fPullEnd = 0;
   bool fOverrun = false;
   bool fEnded = false;  // Next found no block
   std::vector<std::thread> fThreads;
 };
 
-// Threads that each do a share of a round of work beside the thread that
-// starts the round (the appliers of a block's changes): share(i) runs on
-// helper i, 0 to helpers - 1, once a round.
+// Threads that apply their shares of the blocks the reader's thread hands
+// them (the appliers of a block's changes beside the reader's own), each
+// in file order and running ahead of the others and of the reader up to
+// a few blocks.  They meet only where the reader asks: at an item it reads
+// itself (every share stops there) and when it shows the progress.
 class TCrew {
  public:
-  using TShare = std::function<void(int)>;
-  TCrew(int helpers, TShare share);
+  // A block to apply: its place in the file's order (shifted by 32) and
+  // the line it begins on.
+  struct TJob {
+    const TBlock* block = nullptr;
+    std::uint64_t key = 0;
+    long line = 0;
+  };
+  // Applies helper i's share of the job from `from` (null: its start): the
+  // token it stopped at, or null at the share's end.
+  using TShare = std::function<const TToken*(int, const TJob&, const TToken*)>;
+  // A job every helper has finished with.
+  using TRelease = std::function<void(const TBlock*)>;
+  TCrew(int helpers, std::size_t depth, TShare share, TRelease release);
   ~TCrew();
   TCrew(const TCrew&) = delete;
   TCrew& operator=(const TCrew&) = delete;
-  void Start();
-  // The round's end; a helper's failure is thrown here.
-  void Wait();
+  int Helpers() const { return static_cast<int>(fThreads.size()); }
+  // Hands the helpers a job (after waiting for room in the queue).
+  void Hand(const TJob& job);
+  // Until every helper stopped at the token the reader stopped at.
+  void Meet();
+  // Each helper goes on past its stop, or (skipRest) with the next job.
+  void GoOn(bool skipRest);
+  // Until every helper has finished every job handed to it.
+  void Drain();
 
  private:
   void Run(int index);
+  // Until done() holds (asleep meanwhile); a helper's failure is thrown
+  // here.
+  template <class TDone>
+  void Await(const TDone& done);
   TShare fShare;
-  // Rounds follow each other within a fraction of a millisecond: a helper
-  // and the caller look for the next round and the round's end a while
-  // before they sleep (a thread woken from its sleep on a busy machine
-  // took half a millisecond to run, as long as its share).
-  std::atomic<std::uint64_t> fRound = 0;
-  std::atomic<int> fBusy = 0;
-  std::atomic<bool> fStop = false;
+  TRelease fRelease;
+  std::vector<TJob> fJobs;  // a ring of depth jobs
+  std::atomic<std::uint32_t> fHanded = 0;   // jobs handed
+  std::atomic<std::uint32_t> fResume = 0;   // GoOn's count
+  std::atomic<std::uint32_t> fChanged = 0;  // a helper finished a job or stopped
+  std::atomic<int> fStopped = 0;            // helpers at a stop
+  std::atomic<bool> fSkipRest = false;
+  std::atomic<bool> fEnd = false;
+  std::atomic<bool> fFailed = false;
   std::mutex fLock;
-  std::condition_variable fGo, fDone;
   std::exception_ptr fFailure;
+  // Each helper's finished jobs, a cache line each.
+  struct alignas(64) TFinished {
+    std::atomic<std::uint32_t> jobs = 0;
+  };
+  std::unique_ptr<TFinished[]> fFinished;
   std::vector<std::thread> fThreads;
 };
 
