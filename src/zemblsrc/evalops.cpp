@@ -119,12 +119,13 @@ logical_value case_equality(const group* l, const group* r) {
   return from_bool(((l[top].aval ^ r[top].aval) & m) == 0 && ((l[top].bval ^ r[top].bval) & m) == 0);
 }
 
-// -1, 0 or 1 for left below, equal to or above right; 2 for x.
+// -1, 0 or 1 for left below, equal to or above right; 2 for x. An x or z
+// bit anywhere makes the relation x, even below a known difference.
 int compare_unsigned(const group* l, const group* r) {
   const int top = gRNumGroups;
+  if (has_xz(l, top, gRMask) || has_xz(r, top, gRMask)) return 2;
   for (int i = top; i >= 0; --i) {
     const uint32_t m = i == top ? gRMask : kOnes;
-    if ((l[i].bval | r[i].bval) & m) return 2;
     const uint32_t a1 = l[i].aval & m, a2 = r[i].aval & m;
     if (a1 != a2) return a1 < a2 ? -1 : 1;
   }

@@ -111,8 +111,9 @@ TEST_F(ValuesTest, WideEqualityDecidesByGroups) {
   c[0] = '1';
   c[63] = 'x';
   EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "0");
-  // A relational decided in the top group ignores an x in a lower group.
-  EXPECT_EQ(Bin(GT_EXPR, c, d, 1), "1");
+  // A relational is x with an x anywhere, also below a known difference.
+  EXPECT_EQ(Bin(GT_EXPR, c, d, 1), "x");
+  EXPECT_EQ(Bin(LT_EXPR, a, b, 1), "x");
   // With no known difference anywhere the x decides.
   c[0] = '0';
   EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "x");
