@@ -298,14 +298,10 @@ void shift(tree_code code, group* v, const group* count, uint32_t node_width, ui
     set_all_x(v, top);
     return;
   }
-  const uint32_t raw = count[0].aval & cm;
-  bool left = code == LSHIFT_EXPR;
-  uint64_t amount = raw;
-  if (count_width == 32 && (raw & 0x80000000u)) {
-    // A negative count shifts the other way.
-    left = !left;
-    amount = uint64_t(0x100000000ull - raw);
-  }
+  // The count is a number of places whatever its kind: an integer holding
+  // -1 shifts by 4294967295, not the other way.
+  const bool left = code == LSHIFT_EXPR;
+  const uint64_t amount = count[0].aval & cm;
   if (amount >= node_width) {
     for (int i = 0; i <= top; ++i) v[i] = group{0, 0};
     return;

@@ -196,10 +196,10 @@ TEST_F(ValuesTest, Shifts) {
   struct Case {
     tree_code code;
     const char* v;
-    const char* count;  // 32-bit count in decimal, or x
+    const char* count;  // 32-bit count in decimal (a negative one is a large count), or x
     const char* want;
   } cases[] = {
-      {LSHIFT_EXPR, "10000001", "1", "00000010"},  {LSHIFT_EXPR, "10000001", "-1", "01000000"},
+      {LSHIFT_EXPR, "10000001", "1", "00000010"},  {LSHIFT_EXPR, "10000001", "-1", "00000000"},
       {RSHIFT_EXPR, "10000001", "8", "00000000"},  {LSHIFT_EXPR, "10000001", "x", "xxxxxxxx"},
       {RSHIFT_EXPR, "1x0z0000", "2", "001x0z00"},  {RSHIFT_EXPR, "10000001", "-2147483648", "00000000"},
   };
