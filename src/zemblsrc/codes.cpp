@@ -413,6 +413,8 @@ long fixup_one_bit(tree_node* t) {
   stack_account(t->sub_label, w, 1);
   // Any change of a real is an event; its edges are not.
   if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR) error("Reduction not allowed on real numbers");
+  // One bit, unsigned, whatever it reduces: i + ^i adds bit patterns.
+  t->flags &= ~TF_INTEGER;
   append(t);
   t->width = 1;
   return 1;
