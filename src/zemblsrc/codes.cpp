@@ -355,16 +355,15 @@ long fixup_binary(tree_node* t) {
   const bool both_signed = TREE_OPERAND(t, 0) && TREE_OPERAND(t, 1) &&
                            (TREE_OPERAND(t, 0)->flags & TREE_OPERAND(t, 1)->flags & TF_INTEGER) &&
                            !((TREE_OPERAND(t, 0)->flags | TREE_OPERAND(t, 1)->flags) & TF_REAL);
-  if (w0 < w1) {
+  if (logical) {
+    // Each operand's truth is taken at its own width: widening the top of
+    // (b << 1) or (a + b) would keep bits the operand does not have.
+    w = std::max(w0, w1);
+  } else if (w0 < w1) {
     widen(&TREE_OPERAND(t, 0), list_base(), p0, list_size(), w1, recursive, both_signed);
     w = w1;
   } else if (w0 > w1) {
-    if (logical) {
-      code_list r = LOGICAL_RIGHT_CODES(t);
-      widen(&TREE_OPERAND(t, 1), r, 0, terminated_length(r), w0, recursive, both_signed);
-    } else {
-      widen(&TREE_OPERAND(t, 1), list_base(), right_start, list_size(), w0, recursive, both_signed);
-    }
+    widen(&TREE_OPERAND(t, 1), list_base(), right_start, list_size(), w0, recursive, both_signed);
   }
   if (one_bit) stack_account(t->sub_label, w, 1);
   raise_work_areas(t, w);

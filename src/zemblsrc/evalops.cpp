@@ -419,12 +419,14 @@ void binary_operator(tree_code code, group* l, const group* r, uint32_t node_wid
     case GT_EXPR:
     case GE_EXPR: {
       if (is_integer) {
+        // The result takes the node's width: a relation inside a wider
+        // expression clears the groups above its bit.
         if (l[0].bval | r[0].bval) {
-          l[0] = group{kOnes, kOnes};
+          scalar_result(l, X, node_width);
           return;
         }
         const int32_t a = int32_t(l[0].aval), b = int32_t(r[0].aval);
-        l[0] = logical_to_group(relation_holds(code, a < b ? -1 : a > b ? 1 : 0) ? ONE : ZERO);
+        scalar_result(l, relation_holds(code, a < b ? -1 : a > b ? 1 : 0) ? ONE : ZERO, node_width);
         return;
       }
       if (is_real) {
