@@ -293,7 +293,7 @@ void unsigned_context(tree_node* t) {
         unsigned_context(TREE_OPERAND(t, 1));
         t = TREE_OPERAND(t, 0);
         break;
-      case NEGATE_EXPR: case BIT_NOT_EXPR:
+      case NEGATE_EXPR: case BIT_NOT_EXPR: case LSHIFT_EXPR: case RSHIFT_EXPR:
         t->flags &= ~TF_INTEGER;
         t = TREE_OPERAND(t, 0);
         break;
@@ -431,7 +431,8 @@ long fixup_shift(tree_node* t) {
   gStackHeadroom = std::max(gStackHeadroom, need);
   SHIFT_COUNT_WIDTH(t) = cw;
   if (real_attr(TREE_OPERAND(t, 0)) || real_attr(TREE_OPERAND(t, 1))) error("Shift not allowed on real numbers");
-  settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
+  // The count is a number of places: the value alone makes the shift signed.
+  settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 0));
   append(t);
   return w;
 }
