@@ -128,7 +128,9 @@ void raise_work_areas(tree_node* t, long w) {
 // Widens the operand in a slot to width a. Its elements lie in list from
 // start on (end bounds the list); an operand of one element is patched in
 // place, so that another read of the same declaration keeps its width.
-void widen(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive);
+// signed_ctx: whether every operator above the operand, up to where its
+// width is decided, is signed; an integer read there is extended by its sign.
+void widen(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive, bool signed_ctx = true);
 
 long terminated_length(code_list l) {
   long n = 0;
@@ -136,9 +138,9 @@ long terminated_length(code_list l) {
   return n;
 }
 
-void widen_in_list(tree_node** slot, code_list list, long a) {
+void widen_in_list(tree_node** slot, code_list list, long a, bool signed_ctx) {
   const long n = terminated_length(list);
-  widen(slot, list, n - elements_of(*slot), n, a, true);
+  widen(slot, list, n - elements_of(*slot), n, a, true, signed_ctx);
 }
 
 void replace_element(tree_node** list, long start, long end, tree_node* from, tree_node* to) {
@@ -153,11 +155,11 @@ void replace_element(tree_node** list, long start, long end, tree_node* from, tr
     }
 }
 
-void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive);
+void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive, bool signed_ctx);
 
-void widen(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive) {
+void widen(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive, bool signed_ctx) {
   if (gElementCounts) {
-    widen_operand(slot, list, start, end, a, recursive);
+    widen_operand(slot, list, start, end, a, recursive, signed_ctx);
     return;
   }
   std::unordered_map<const tree_node*, long> counts;
@@ -165,10 +167,10 @@ void widen(tree_node** slot, tree_node** list, long start, long end, long a, boo
   struct Done {
     ~Done() { gElementCounts = nullptr; }
   } done;
-  widen_operand(slot, list, start, end, a, recursive);
+  widen_operand(slot, list, start, end, a, recursive, signed_ctx);
 }
 
-void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive) {
+void widen_operand(tree_node** slot, tree_node** list, long start, long end, long a, bool recursive, bool signed_ctx) {
   gStackSize = std::max(gStackSize, words_of(a));
   tree_node* t = *slot;
   if (!t || t == gErrorMarkNode) return;
@@ -183,6 +185,9 @@ void widen_operand(tree_node** slot, tree_node** list, long start, long end, lon
   if (long(t->width) >= a) return;
   if (is_decl(t)) {
     tree_node* s = make_shadow(t, a);
+    if (signed_ctx && (t->code == INTEGER_DECL || t->code == PARAM_DECL) && (t->flags & TF_INTEGER) &&
+        !(t->flags & TF_REAL) && t->width == 32)
+      s->type = kShadowSignExtends;
     *slot = s;
     replace_element(list, start, end, t, s);
     return;
@@ -197,20 +202,21 @@ void widen_operand(tree_node** slot, tree_node** list, long start, long end, lon
   }
   t->width = uint32_t(a);
   if (!recursive || !is_expr(t)) return;
+  const bool sub_signed = signed_ctx && (t->flags & TF_INTEGER) && !(t->flags & TF_REAL);
   if (t->code == COND_EXPR) {
-    widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), a);
-    widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), a);
+    widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), a, sub_signed);
+    widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), a, sub_signed);
     return;
   }
   switch (sub_class(t)) {
-    case 's': widen(&TREE_OPERAND(t, 0), list, start, end, a, true); return;
+    case 's': widen(&TREE_OPERAND(t, 0), list, start, end, a, true, sub_signed); return;
     case 'u':
-      if (t->code != TIMESCALE_EXPR) widen(&TREE_OPERAND(t, 0), list, start, end, a, true);
+      if (t->code != TIMESCALE_EXPR) widen(&TREE_OPERAND(t, 0), list, start, end, a, true, sub_signed);
       return;
     case 'x': {
       const long left = elements_of(TREE_OPERAND(t, 0));
-      widen(&TREE_OPERAND(t, 0), list, start, end, a, true);
-      widen(&TREE_OPERAND(t, 1), list, start + left, end, a, true);
+      widen(&TREE_OPERAND(t, 0), list, start, end, a, true, sub_signed);
+      widen(&TREE_OPERAND(t, 1), list, start + left, end, a, true, sub_signed);
       return;
     }
     default: return;
@@ -287,7 +293,7 @@ void unsigned_context(tree_node* t) {
         unsigned_context(TREE_OPERAND(t, 1));
         t = TREE_OPERAND(t, 0);
         break;
-      case NEGATE_EXPR: case BIT_NOT_EXPR:
+      case NEGATE_EXPR: case BIT_NOT_EXPR: case LSHIFT_EXPR: case RSHIFT_EXPR:
         t->flags &= ~TF_INTEGER;
         t = TREE_OPERAND(t, 0);
         break;
@@ -346,16 +352,18 @@ long fixup_binary(tree_node* t) {
   // Counted from the list rather than the tree: a chain of thousands of
   // operators would be walked again at each of them.
   const long right_start = logical ? p0 + elements_of(TREE_OPERAND(t, 0)) : p + (left_converted ? 1 : 0);
-  if (w0 < w1) {
-    widen(&TREE_OPERAND(t, 0), list_base(), p0, list_size(), w1, recursive);
+  const bool both_signed = TREE_OPERAND(t, 0) && TREE_OPERAND(t, 1) &&
+                           (TREE_OPERAND(t, 0)->flags & TREE_OPERAND(t, 1)->flags & TF_INTEGER) &&
+                           !((TREE_OPERAND(t, 0)->flags | TREE_OPERAND(t, 1)->flags) & TF_REAL);
+  if (logical) {
+    // Each operand's truth is taken at its own width: widening the top of
+    // (b << 1) or (a + b) would keep bits the operand does not have.
+    w = std::max(w0, w1);
+  } else if (w0 < w1) {
+    widen(&TREE_OPERAND(t, 0), list_base(), p0, list_size(), w1, recursive, both_signed);
     w = w1;
   } else if (w0 > w1) {
-    if (logical) {
-      code_list r = LOGICAL_RIGHT_CODES(t);
-      widen(&TREE_OPERAND(t, 1), r, 0, terminated_length(r), w0, recursive);
-    } else {
-      widen(&TREE_OPERAND(t, 1), list_base(), right_start, list_size(), w0, recursive);
-    }
+    widen(&TREE_OPERAND(t, 1), list_base(), right_start, list_size(), w0, recursive, both_signed);
   }
   if (one_bit) stack_account(t->sub_label, w, 1);
   raise_work_areas(t, w);
@@ -390,8 +398,9 @@ long fixup_cond(tree_node* t) {
     unsigned_context(TREE_OPERAND(t, 1));
     unsigned_context(TREE_OPERAND(t, 2));
   }
-  if (w1 < w2) widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), w2);
-  else if (w1 > w2) widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), w1);
+  const bool arms_signed = (t->flags & TF_INTEGER) && !(t->flags & TF_REAL);
+  if (w1 < w2) widen_in_list(&TREE_OPERAND(t, 1), COND_TRUE_CODES(t), w2, arms_signed);
+  else if (w1 > w2) widen_in_list(&TREE_OPERAND(t, 2), COND_FALSE_CODES(t), w1, arms_signed);
   t->width = uint32_t(std::max(w1, w2));
   append(t);
   return long(t->width);
@@ -403,6 +412,8 @@ long fixup_one_bit(tree_node* t) {
   stack_account(t->sub_label, w, 1);
   // Any change of a real is an event; its edges are not.
   if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR) error("Reduction not allowed on real numbers");
+  // One bit, unsigned, whatever it reduces: i + ^i adds bit patterns.
+  t->flags &= ~TF_INTEGER;
   append(t);
   t->width = 1;
   return 1;
@@ -420,7 +431,8 @@ long fixup_shift(tree_node* t) {
   gStackHeadroom = std::max(gStackHeadroom, need);
   SHIFT_COUNT_WIDTH(t) = cw;
   if (real_attr(TREE_OPERAND(t, 0)) || real_attr(TREE_OPERAND(t, 1))) error("Shift not allowed on real numbers");
-  settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 1));
+  // The count is a number of places: the value alone makes the shift signed.
+  settle_integer(t, TREE_OPERAND(t, 0), TREE_OPERAND(t, 0));
   append(t);
   return w;
 }

@@ -11,6 +11,10 @@
 
 namespace zembl {
 
+// A shadow of a 32-bit integer read where every operator above it is
+// signed and wider: its value is extended by its sign (in the node's type).
+constexpr uint8_t kShadowSignExtends = 1;
+
 // A code list: null-terminated, operands before their operator.
 using code_list = tree_node**;
 

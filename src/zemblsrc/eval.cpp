@@ -657,6 +657,11 @@ void eval(code_list pc) {
         const uint32_t dw = d->width ? d->width : 1;
         set_width_state(t->width);
         push_storage(static_cast<group*>(DECL_STORAGE(d)), top_group(dw), top_mask(dw));
+        if (t->type == kShadowSignExtends && gRNumGroups > 0) {
+          group* v = *gStackPtr - (gRNumGroups + 1);
+          const group fill{(v[0].aval & 0x80000000u) ? kOnes : 0u, (v[0].bval & 0x80000000u) ? kOnes : 0u};
+          for (int i = 1; i <= gRNumGroups; ++i) v[i] = fill;
+        }
         break;
       }
       case INTEGER_CST: push_done(write_integer(t)); break;

@@ -119,12 +119,13 @@ logical_value case_equality(const group* l, const group* r) {
   return from_bool(((l[top].aval ^ r[top].aval) & m) == 0 && ((l[top].bval ^ r[top].bval) & m) == 0);
 }
 
-// -1, 0 or 1 for left below, equal to or above right; 2 for x.
+// -1, 0 or 1 for left below, equal to or above right; 2 for x. An x or z
+// bit anywhere makes the relation x, even below a known difference.
 int compare_unsigned(const group* l, const group* r) {
   const int top = gRNumGroups;
+  if (has_xz(l, top, gRMask) || has_xz(r, top, gRMask)) return 2;
   for (int i = top; i >= 0; --i) {
     const uint32_t m = i == top ? gRMask : kOnes;
-    if ((l[i].bval | r[i].bval) & m) return 2;
     const uint32_t a1 = l[i].aval & m, a2 = r[i].aval & m;
     if (a1 != a2) return a1 < a2 ? -1 : 1;
   }
@@ -297,14 +298,10 @@ void shift(tree_code code, group* v, const group* count, uint32_t node_width, ui
     set_all_x(v, top);
     return;
   }
-  const uint32_t raw = count[0].aval & cm;
-  bool left = code == LSHIFT_EXPR;
-  uint64_t amount = raw;
-  if (count_width == 32 && (raw & 0x80000000u)) {
-    // A negative count shifts the other way.
-    left = !left;
-    amount = uint64_t(0x100000000ull - raw);
-  }
+  // The count is a number of places whatever its kind: an integer holding
+  // -1 shifts by 4294967295, not the other way.
+  const bool left = code == LSHIFT_EXPR;
+  const uint64_t amount = count[0].aval & cm;
   if (amount >= node_width) {
     for (int i = 0; i <= top; ++i) v[i] = group{0, 0};
     return;
@@ -422,12 +419,14 @@ void binary_operator(tree_code code, group* l, const group* r, uint32_t node_wid
     case GT_EXPR:
     case GE_EXPR: {
       if (is_integer) {
+        // The result takes the node's width: a relation inside a wider
+        // expression clears the groups above its bit.
         if (l[0].bval | r[0].bval) {
-          l[0] = group{kOnes, kOnes};
+          scalar_result(l, X, node_width);
           return;
         }
         const int32_t a = int32_t(l[0].aval), b = int32_t(r[0].aval);
-        l[0] = logical_to_group(relation_holds(code, a < b ? -1 : a > b ? 1 : 0) ? ONE : ZERO);
+        scalar_result(l, relation_holds(code, a < b ? -1 : a > b ? 1 : 0) ? ONE : ZERO, node_width);
         return;
       }
       if (is_real) {

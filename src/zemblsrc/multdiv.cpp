@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "zemblsrc/restart.h"
 #include "zemblsrc/shell.h"
 #include "zemblsrc/verilog.h"
 
@@ -237,5 +238,13 @@ void init_multdiv() {
   gMaxMultAcc = gMaxDivAcc = 0;
   gProductCap = gDivisorCap = 0;
 }
+
+namespace {
+// A run may grow the work buffers for operands wider than the design's
+// widest (a 32-bit integer in a 64-bit product): a restart gives back what
+// the run allocated, so it puts back the buffers the image holds too.
+[[maybe_unused]] const bool kRestartable =
+    restart_keeps(gProduct, gDivisor, gProductCap, gDivisorCap, gMaxMultAcc, gMaxDivAcc);
+}  // namespace
 
 }  // namespace zembl

@@ -246,8 +246,12 @@ void string_text(std::string& out, const group* g, uint32_t nbits, bool fill) {
   std::string text;
   for (uint32_t i = count; i-- > 0;) {
     uint32_t c = 0;
-    for (uint32_t j = 0; j < 8 && i * 8 + j < nbits; ++j) c |= bit_a(g, i * 8 + j) << j;
+    // An unknown bit reads as 0, so that no byte the value never held reaches the log.
+    for (uint32_t j = 0; j < 8 && i * 8 + j < nbits; ++j) c |= (bit_a(g, i * 8 + j) & ~bit_b(g, i * 8 + j)) << j;
+    // Nulls ahead of the text are the padding of a short string; one
+    // inside or after it keeps its place as a blank.
     if (c) text += char(c);
+    else if (!text.empty()) text += ' ';
   }
   if (fill) out.append(count - text.size(), ' ');
   out += text;

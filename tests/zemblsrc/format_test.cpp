@@ -129,10 +129,14 @@ TEST_F(FormatTest, StringsPrintTheirCharactersAsTheyAre) {
   V v = V::Int(32, (uint32_t('a') << 16) | (uint32_t('\n') << 8) | 'b');
   EXPECT_EQ(Datum(v, STRING_, false), "a\nb");
   EXPECT_EQ(Datum(v, STRING_, true), " a\nb");  // the zero byte on top
-  // A zero byte in the middle is no character; the full field keeps its place.
+  // A zero byte in the middle is a blank in its place, in either field.
   V w = V::Int(48, (uint64_t('"') << 40) | (uint64_t('\\') << 24) | (uint64_t('\t') << 16) | (1u << 8) | 'z');
-  EXPECT_EQ(Datum(w, STRING_, false), "\"\\\t\001z");
-  EXPECT_EQ(Datum(w, STRING_, true), " \"\\\t\001z");
+  EXPECT_EQ(Datum(w, STRING_, false), "\" \\\t\001z");
+  EXPECT_EQ(Datum(w, STRING_, true), "\" \\\t\001z");
+  // Unknown bits count as 0: an all-x byte is a null, never byte 0xff.
+  V u(24, "xxxxxxxx01000001zzzzzzzz");
+  EXPECT_EQ(Datum(u, STRING_, false), "A ");
+  EXPECT_EQ(Datum(u, STRING_, true), " A ");
   EXPECT_EQ(Datum(V::Int(16, 0x4142), CHAR_, false), "B");
 }
 

@@ -24,8 +24,6 @@ namespace {
 // Where the engine differs from Icarus on purpose.
 enum Reason {
   kNone,
-  kNegativeShift,     // a 32-bit count with its top bit set shifts the other way
-  kRelationalXBelow,  // x or z bits below the group that decides < <= > >= do not matter
   kEqualityXGroup,    // == and != give x for a known difference beside an x in the same group
   kTruthWithX,        // ! && || see x in a value that also holds a known 1
   kConditionWithX,    // ?: merges both arms for such a condition
@@ -33,8 +31,7 @@ enum Reason {
   kReasons
 };
 const char* const kReasonText[kReasons] = {
-    "", "negative 32-bit shift count", "relational x below the deciding group",
-    "equality x in the group of a known difference", "truth value with x and 1", "condition with x and 1",
+    "", "equality x in the group of a known difference", "truth value with x and 1", "condition with x and 1",
     "x condition over z in both arms"};
 
 bool has_xz(const V& v) {
@@ -50,18 +47,6 @@ bool has_one(const V& v) {
     if (v.g[i].aval & ~v.g[i].bval & m) return true;
   }
   return false;
-}
-// Whether every x or z bit of a relation's operands lies below the highest
-// group in which their known bits differ (the group that decides).
-bool xz_below_decision(const V& a, const V& b) {
-  int decide = -1, highest_xz = -1;
-  for (int i = int(a.g.size()) - 1; i >= 0; --i) {
-    const uint32_t m = size_t(i) + 1 == a.g.size() ? top_mask(a.width) : 0xffffffffu;
-    if (((a.g[size_t(i)].bval | b.g[size_t(i)].bval) & m) && highest_xz < 0) highest_xz = i;
-    if (decide < 0 && ((a.g[size_t(i)].aval ^ b.g[size_t(i)].aval) & m & ~a.g[size_t(i)].bval & ~b.g[size_t(i)].bval))
-      decide = i;
-  }
-  return highest_xz >= 0 && decide > highest_xz;
 }
 bool both_z(const V& a, const V& b) {
   for (size_t i = 0; i < a.g.size(); ++i) {
@@ -145,8 +130,6 @@ class Generator {
   // The engine's reason to differ from Icarus for one operator step.
   static Reason reason_for(tree_code c, const V& a, const V& b, const V& result) {
     switch (c) {
-      case LT_EXPR: case LE_EXPR: case GT_EXPR: case GE_EXPR:
-        return xz_below_decision(a, b) && !has_xz(result) ? kRelationalXBelow : kNone;
       case EQ_EXPR: case NE_EXPR:
         return has_xz(result) && known_difference(a, b) ? kEqualityXGroup : kNone;
       case LOGICAL_AND_EXPR: case LOGICAL_OR_EXPR:
@@ -236,8 +219,7 @@ class Generator {
     V v = a;
     set_width_state(w);
     binary_operator(c, v.g.data(), n.g.data(), w, sw);
-    const Reason r = sw == 32 && !has_xz(n) && (n.g[0].aval & 0x80000000u) ? kNegativeShift : kNone;
-    add(assign(ra, a) + assign(rn, n), ra + " " + op + " " + rn, v, w, r);
+    add(assign(ra, a) + assign(rn, n), ra + " " + op + " " + rn, v, w, kNone);
   }
 
   void conditional() {

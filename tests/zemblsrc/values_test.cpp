@@ -111,8 +111,9 @@ TEST_F(ValuesTest, WideEqualityDecidesByGroups) {
   c[0] = '1';
   c[63] = 'x';
   EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "0");
-  // A relational decided in the top group ignores an x in a lower group.
-  EXPECT_EQ(Bin(GT_EXPR, c, d, 1), "1");
+  // A relational is x with an x anywhere, also below a known difference.
+  EXPECT_EQ(Bin(GT_EXPR, c, d, 1), "x");
+  EXPECT_EQ(Bin(LT_EXPR, a, b, 1), "x");
   // With no known difference anywhere the x decides.
   c[0] = '0';
   EXPECT_EQ(Bin(EQ_EXPR, c, d, 1), "x");
@@ -195,10 +196,10 @@ TEST_F(ValuesTest, Shifts) {
   struct Case {
     tree_code code;
     const char* v;
-    const char* count;  // 32-bit count in decimal, or x
+    const char* count;  // 32-bit count in decimal (a negative one is a large count), or x
     const char* want;
   } cases[] = {
-      {LSHIFT_EXPR, "10000001", "1", "00000010"},  {LSHIFT_EXPR, "10000001", "-1", "01000000"},
+      {LSHIFT_EXPR, "10000001", "1", "00000010"},  {LSHIFT_EXPR, "10000001", "-1", "00000000"},
       {RSHIFT_EXPR, "10000001", "8", "00000000"},  {LSHIFT_EXPR, "10000001", "x", "xxxxxxxx"},
       {RSHIFT_EXPR, "1x0z0000", "2", "001x0z00"},  {RSHIFT_EXPR, "10000001", "-2147483648", "00000000"},
   };
