@@ -322,6 +322,8 @@ sub AssignWindowMonitors {
         }
         $w->{until} = $s->{tmax};
         $s->{windowId} = $w->{n};
+        push @{ $w->{samples} }, $s;
+        $s->{closeId} = scalar @{ $w->{samples} };
     }
     return;
 }

@@ -562,13 +562,18 @@ sub DiagramProcess {
                   . Str($s->{expectedText});
                 my $f = FaultOf($s);
                 # Changes that another check of the row has counted already
-                # are not counted again.
+                # are not counted again.  A change at this instant reaches
+                # the monitor's count only in the next delta: the row's own
+                # value tells of it now.
+                my $guard = $it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '';
+                (my $now = $text) =~ s/tb_first_$n/now/;
                 push @t, "      -- $s->{label} (end of its window)",
-                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '')
-                  . "tb_ok_$w and tb_left_$n > 0 and tb_last_$n > $f then",
+                  "      if ${guard}tb_ok_$w and tb_left_$n > 0 and tb_last_$n > $f then",
                   "        if tb_left_$n = 1 then", "          report $text\" severity error;", "        else",
                   "          report $text (left \" & integer'image(tb_left_$n) & \" times)\" severity error;", "        end if;",
-                  "        tb_errors := tb_errors + 1;", "        $f := tb_last_$n;", "      end if;";
+                  "        tb_errors := tb_errors + 1;", "        $f := tb_last_$n;",
+                  "      elsif ${guard}tb_ok_$w and " . Compare($s, 'ne') . " and $r->{bench}'last_event = 0 ns and now > $f then",
+                  "        report $now\" severity error;", "        tb_errors := tb_errors + 1;", "        $f := now;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};

@@ -1,0 +1,584 @@
+// Generated benches judged against mutated designs.  For each diagram of
+// the kinds users draw (compared rows one bit and bus wide, don't-care and
+// Z segments, uncertain edges, full-expect sample windows, overlapping ones
+// on a compared row, sample points, several clocks) Export Test Bench
+// writes the Verilog and the VHDL bench; the design is a waveform that
+// equals the diagram, and each mutant changes one row for a while (a wrong
+// value, one bit of a bus, a late or early edge, glitches of 0.5 ns and of
+// one base unit, an x, a z, a wrong value at the first or the last instant
+// of a window).  A mutant that differs inside a checked segment or window
+// must fail (exit 1, the row and the time of the fault in the message), one
+// outside every check must pass.  The bench runs under Icarus Verilog, the
+// program's own engine (drelcmd) and GHDL; a tool that is missing is said
+// and skipped.  The design reads the number of its mutant from a file, so
+// that each language compiles once per diagram.
+//
+// KELVANE_BENCH_SWEEP=1 prints the whole table of diagrams and mutants;
+// set to a folder, it also keeps each diagram, design and bench there.
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scriptstory.h"
+#include "io/hdl/hdltest.h"
+#include "platform/dirs.h"
+#include "project/simproject.h"
+#include "script/perlhost.h"
+
+namespace benchmutants_test {
+namespace {
+
+using apptest::TProgramRun;
+
+// A segment of a row: its level (0, 1, X, Z, or a bus's hex value) held up
+// to its closing edge, which lies between min and max (ps).
+struct TSegment {
+  std::string level;
+  long long min, max;
+};
+
+// kind: 'd' a row the bench drives, 'c' a compared row, 's' a row the
+// design drives that only samples check.
+struct TRow {
+  std::string name;
+  char kind;
+  int width;
+  std::vector<TSegment> segments;
+};
+
+// A sample on a row from min to max (ps); full: full expect.
+struct TSample {
+  std::string name, row;
+  long long min, max;
+  bool full;
+};
+
+struct TDiagram {
+  const char* what;
+  std::vector<TRow> rows;
+  std::vector<TSample> samples;
+  int clocks;  // CLK (20 ns), and CLK2 (30 ns) when 2
+  long long end;
+};
+
+// The diagrams: times in ps, the display unit ns, the base unit ps.
+const std::vector<TDiagram>& Diagrams() {
+  static const std::vector<TDiagram> d = {
+      {"a compared one-bit row: a don't-care segment, an uncertain edge",
+       {{"a", 'd', 1, {{"0", 20000, 20000}, {"1", 40000, 40000}, {"0", 80000, 80000}}},
+        {"q", 'c', 1, {{"0", 10000, 10000}, {"1", 30000, 30000}, {"X", 50000, 50000}, {"1", 60000, 62000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000},
+      {"a compared bus in hex: a Z segment beside a don't-care one, two clocks",
+       {{"a", 'd', 1, {{"1", 35000, 35000}, {"0", 70000, 70000}}},
+        {"b", 'c', 4, {{"3", 10000, 10000}, {"A", 25000, 25000}, {"X", 35000, 35000}, {"Z", 50000, 50000}, {"5", 70000, 70000}}}},
+       {},
+       2,
+       70000},
+      {"a row checked by a full-expect window, a sample point and a window that is no full expect",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"s", 's', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
+       {{"w1", "s", 25000, 40000, true}, {"p1", "s", 65000, 65000, true}, {"nf", "s", 45000, 55000, false}},
+       1,
+       80000},
+      {"a compared row that carries overlapping sample windows",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"q", 'c', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
+       {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
+       1,
+       80000},
+      {"a bus checked by a window and a sample point",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"v", 's', 8, {{"00", 20000, 20000}, {"5A", 60000, 60000}, {"FF", 80000, 80000}}}},
+       {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
+       1,
+       80000},
+  };
+  return d;
+}
+
+// --- the diagram file -------------------------------------------------------
+
+std::string Hex2Bits(const std::string& hex, int width) {
+  std::string bits;
+  for (char c : hex) {
+    const int v = std::stoi(std::string(1, c), nullptr, 16);
+    for (int b = 3; b >= 0; --b) bits += (v >> b & 1) ? '1' : '0';
+  }
+  while (static_cast<int>(bits.size()) < width) bits = "0" + bits;
+  return bits.substr(bits.size() - width);
+}
+
+// A level as bits, MSB first, in lower case.
+std::string Bits(const std::string& level, int width) {
+  if (level == "X" || level == "Z") return std::string(width, static_cast<char>(std::tolower(level[0])));
+  if (width == 1) return level;
+  return Hex2Bits(level, width);
+}
+
+std::string Tim(const TDiagram& d) {
+  std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
+  t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
+  if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
+  const auto event = [](const TRow& r, int n, const std::string& level, long long min, long long max) {
+    const bool value = r.width > 1 && level != "X" && level != "Z";
+    return "E" + std::to_string(n) + "\t" + (value ? std::string("V") : level) + "\t" + std::to_string(min) + "\t" +
+           std::to_string(max) + "\t" + (value ? level : "") + "\t1\t0\tDR\t0\n";
+  };
+  for (const TRow& r : d.rows) {
+    t += "SIGNAL\t" + r.name + "\nDIRECTION\t" + (r.kind == 'd' ? "input" : "output") + "\nRADIX\t" + (r.width > 1 ? "hex" : "bin") + "\n";
+    if (r.width > 1) t += "MSB\t" + std::to_string(r.width - 1) + "\nLSB\t0\n";
+    if (r.kind == 'c') t += "SignalActionType\t3\n";
+    t += "PROPS!\n" + event(r, 0, r.segments[0].level, 0, 0);
+    for (size_t i = 0; i < r.segments.size(); ++i) t += event(r, static_cast<int>(i + 1), r.segments[i].level, r.segments[i].min, r.segments[i].max);
+    t += "!\n\n";
+  }
+  int id = 0;
+  for (const TSample& s : d.samples) {
+    char min[32], max[32];
+    std::snprintf(min, sizeof min, "%.3f", s.min / 1000.0);
+    std::snprintf(max, sizeof max, "%.3f", s.max / 1000.0);
+    t += "PARM\t" + s.name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\nSAMPLE\t" + s.name + "\nID\tID" +
+         std::to_string(++id) + "\nRELATIVE\t0\nTO\t" + s.row +
+         "\tS1\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
+         "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
+         "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\t" +
+         (s.full ? "TRUE" : "FALSE") + "\nPROPS!\n!\n\n";
+  }
+  t += "MARKER\tEND\nTIME\t" + std::to_string(d.end) +
+       ".000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
+       "WHILERETURN\t\nSNAPTO\t0\nCOMPRESSTIME\t0.000000\nCOMMENT\tend\n!\n";
+  return t;
+}
+
+// --- the design and its mutants ---------------------------------------------
+
+// A row's waveform as the design drives it: (time in ps, bits), each edge
+// in the middle of its uncertainty, the first at 0.
+using TWave = std::vector<std::pair<long long, std::string>>;
+
+TWave Drawn(const TRow& r) {
+  TWave w{{0, Bits(r.segments[0].level, r.width)}};
+  for (size_t i = 0; i + 1 < r.segments.size(); ++i)
+    w.push_back({(r.segments[i].min + r.segments[i].max) / 2, Bits(r.segments[i + 1].level, r.width)});
+  return w;
+}
+
+std::string At(const TWave& w, long long t) {
+  std::string v = w.front().second;
+  for (const auto& [at, bits] : w)
+    if (at <= t) v = bits;
+  return v;
+}
+
+// The wave with `bits` from a up to b.
+TWave Pulse(const TWave& w, long long a, long long b, const std::string& bits) {
+  TWave out;
+  for (const auto& c : w)
+    if (c.first < a) out.push_back(c);
+  out.push_back({a, bits});
+  const std::string after = At(w, b);
+  out.push_back({b, after});
+  for (const auto& c : w)
+    if (c.first > b) out.push_back(c);
+  TWave merged;
+  for (const auto& c : out)
+    if (merged.empty() || merged.back().second != c.second) merged.push_back(c);
+  return merged;
+}
+
+// A check of the diagram: where a row must hold its drawn bits, closed at
+// both ends, and how the bench names it.
+struct TCheck {
+  std::string row, label, bits, text;
+  long long from, to;
+};
+
+// The checks the diagram's drawing asks for: a compared row's segments
+// other than the don't-care ones, each an edge's uncertainty and one base
+// unit short at either end; a full-expect window over its span; another
+// sample at its first instant.
+std::vector<TCheck> Checks(const TDiagram& d) {
+  std::vector<TCheck> c;
+  std::map<std::string, const TRow*> rows;
+  for (const TRow& r : d.rows) rows[r.name] = &r;
+  for (const TRow& r : d.rows) {
+    if (r.kind != 'c') continue;
+    long long from = 0;
+    for (size_t i = 0; i < r.segments.size(); ++i) {
+      const TSegment& s = r.segments[i];
+      const long long start = i == 0 ? 1 : r.segments[i - 1].max + 1, stop = s.min - 1;
+      if (s.level != "X" && stop > start) c.push_back({r.name, "row " + r.name, Bits(s.level, r.width), s.level, start, stop});
+      from = s.max;
+    }
+    (void)from;
+  }
+  for (const TSample& s : d.samples) {
+    const TRow& r = *rows[s.row];
+    std::string level = "X";
+    for (const TSegment& g : r.segments)
+      if (g.max > s.min) {
+        level = g.level;
+        break;
+      }
+    c.push_back({s.row, "sample " + s.name, Bits(level, r.width), level, s.min, s.full ? s.max : s.min});
+  }
+  return c;
+}
+
+struct TMutant {
+  std::string what;
+  std::string row;
+  TWave wave;  // the row's wave in this mutant
+  bool fails;  // the diagram's checks see it
+  // The message the bench gives first: the check, its time (ns), got.
+  std::string label, got, expected;
+  long long at = 0;
+  bool changed = false;  // "changed inside its window", else "is"
+  bool startsWindow = false;  // the wrong value comes at a window's first instant
+};
+
+std::string Invert(const std::string& bits) {
+  std::string b = bits;
+  for (char& c : b) c = c == '0' ? '1' : c == '1' ? '0' : '1';
+  return b;
+}
+
+// What the checks make of a row's wave: whether one sees it differ, and
+// the first message, from the check whose report comes first (at its start
+// for a wrong value there, else at its end).
+void Judge(const std::vector<TCheck>& checks, const TWave& drawn, TMutant& m) {
+  m.fails = false;
+  long long best = -1;
+  for (const TCheck& c : checks) {
+    if (c.row != m.row) continue;
+    std::vector<long long> times{c.from};
+    for (const auto& [t, bits] : m.wave)
+      if (t > c.from && t <= c.to) times.push_back(t);
+    for (long long t : times) {
+      const std::string v = At(m.wave, t);
+      if (v == c.bits) continue;
+      const bool atStart = t == c.from;
+      const long long report = atStart ? c.from : c.to;
+      if (best < 0 || report < best) {
+        best = report;
+        m.fails = true;
+        m.label = c.label;
+        m.at = t;
+        m.changed = !atStart;
+        m.startsWindow = atStart && c.to > c.from && t > 0 && At(m.wave, t - 1) != v;
+        m.got = v;
+        m.expected = c.text;
+      }
+      break;
+    }
+  }
+  (void)drawn;
+}
+
+// The mutants of a diagram: around every check, and a few outside all.
+std::vector<TMutant> Mutants(const TDiagram& d) {
+  const std::vector<TCheck> checks = Checks(d);
+  std::map<std::string, TWave> drawn;
+  std::map<std::string, int> width;
+  for (const TRow& r : d.rows)
+    if (r.kind != 'd') drawn[r.name] = Drawn(r), width[r.name] = r.width;
+  std::vector<TMutant> out;
+  const auto add = [&](const std::string& what, const std::string& row, const TWave& w) {
+    TMutant m{what, row, w, false, "", "", ""};
+    Judge(checks, drawn[row], m);
+    out.push_back(m);
+  };
+  for (const TCheck& c : checks) {
+    const TWave& w = drawn[c.row];
+    const long long mid = (c.from + c.to) / 2;
+    const std::string wrong = c.bits.find_first_of("xz") != std::string::npos ? std::string(c.bits.size(), '0') : Invert(c.bits);
+    const std::string where = " in " + c.label + " (" + std::to_string(c.from) + "-" + std::to_string(c.to) + " ps)";
+    add("a wrong value" + where, c.row, Pulse(w, c.from, c.to + 1, wrong));
+    if (c.bits.size() > 1) {
+      std::string one = c.bits;
+      one.back() = one.back() == '1' ? '0' : '1';
+      add("one bit" + where, c.row, Pulse(w, c.from, c.to + 1, one));
+    }
+    // The edge before the check comes late, the one after it early.
+    long long before = -1, after = -1;
+    for (const auto& [t, bits] : w) {
+      if (t <= c.from) before = t;
+      if (t > c.to && after < 0) after = t;
+    }
+    if (before > 0 && At(w, before - 1) != c.bits) add("a late edge" + where, c.row, Pulse(w, before, mid, At(w, before - 1)));
+    if (after > 0 && At(w, after) != c.bits) add("an early edge" + where, c.row, Pulse(w, mid, after, At(w, after)));
+    if (c.to > c.from) {
+      add("a glitch of 0.5 ns" + where, c.row, Pulse(w, mid, std::min(mid + 500, c.to), wrong));
+      add("a glitch of 1 ps" + where, c.row, Pulse(w, mid, mid + 1, wrong));
+    }
+    if (c.bits.find('x') == std::string::npos) add("an x" + where, c.row, Pulse(w, mid, mid + 1000, std::string(c.bits.size(), 'x')));
+    if (c.bits.find('z') == std::string::npos) add("a z" + where, c.row, Pulse(w, mid, mid + 1000, std::string(c.bits.size(), 'z')));
+    add("a wrong value at the first instant" + where, c.row, Pulse(w, c.from, c.from + 1, wrong));
+    if (c.to > c.from) add("a wrong value at the last instant" + where, c.row, Pulse(w, c.to, c.to + 1, wrong));
+    // Just outside the check: no fault of the diagram's (unless another
+    // check holds that instant).
+    if (c.from > 1) add("a wrong value just before" + where, c.row, Pulse(w, c.from - 1, c.from, wrong));
+    add("a wrong value just after" + where, c.row, Pulse(w, c.to + 1, c.to + 2, wrong));
+  }
+  // Glitches in every stretch of a row that no check holds.
+  for (const auto& [row, w] : drawn) {
+    std::vector<std::pair<long long, long long>> held;
+    for (const TCheck& c : checks)
+      if (c.row == row) held.push_back({c.from, c.to});
+    std::sort(held.begin(), held.end());
+    long long free = 0;
+    for (const auto& [from, to] : held) {
+      if (from - free > 2000) {
+        const long long mid = (free + from) / 2;
+        add("a glitch outside every check (" + std::to_string(free) + "-" + std::to_string(from) + " ps)", row,
+            Pulse(w, mid, mid + 500, Invert(At(w, mid))));
+      }
+      free = std::max(free, to + 1);
+    }
+  }
+  return out;
+}
+
+std::string VerilogBits(const std::string& bits) { return std::to_string(bits.size()) + "'b" + bits; }
+
+std::string VhdlBits(const std::string& bits) {
+  std::string b = bits;
+  for (char& c : b) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return b.size() == 1 ? "'" + b + "'" : "\"" + b + "\"";
+}
+
+// The design: a port per row; what it drives, mutant by mutant, the
+// number read from mutant.hex (Verilog) or mutant.txt (VHDL).
+std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool vhdl) {
+  std::map<std::string, TWave> drawn;
+  for (const TRow& r : d.rows)
+    if (r.kind != 'd') drawn[r.name] = Drawn(r);
+  std::vector<std::pair<std::string, int>> inputs{{"CLK", 1}}, outputs;
+  if (d.clocks > 1) inputs.push_back({"CLK2", 1});
+  for (const TRow& r : d.rows) (r.kind == 'd' ? inputs : outputs).push_back({r.name, r.width});
+  // The waves of mutant n (0: the design as drawn).
+  const auto waves = [&](size_t n) {
+    std::map<std::string, TWave> w = drawn;
+    if (n > 0) w[mutants[n - 1].row] = mutants[n - 1].wave;
+    return w;
+  };
+  std::ostringstream o;
+  if (!vhdl) {
+    std::string ports;
+    for (const auto* list : {&inputs, &outputs})
+      for (const auto& p : *list) ports += (ports.empty() ? "" : ", ") + p.first;
+    o << "`timescale 1ns / 1ps\nmodule dut(" << ports << ");\n";
+    for (const auto& [name, width] : inputs) o << "  input " << (width > 1 ? "[" + std::to_string(width - 1) + ":0] " : "") << name << ";\n";
+    for (const auto& [name, width] : outputs) {
+      const std::string range = width > 1 ? "[" + std::to_string(width - 1) + ":0] " : "";
+      o << "  output " << range << name << ";\n  reg " << range << name << ";\n";
+    }
+    o << "  reg [31:0] mutant [0:0];\n  initial\n    begin\n      $readmemh(\"mutant.hex\", mutant);\n      case (mutant[0])\n";
+    for (size_t n = 0; n <= mutants.size(); ++n) {
+      o << "        " << n << ":\n          fork\n";
+      for (const auto& [row, w] : waves(n)) {
+        o << "            begin";
+        long long now = 0;
+        for (const auto& [t, bits] : w) {
+          if (t > now) {
+            char delay[32];
+            std::snprintf(delay, sizeof delay, " #%.3f", (t - now) / 1000.0);
+            o << delay;
+            now = t;
+          }
+          o << " " << row << " = " << VerilogBits(bits) << ";";
+        }
+        o << " end\n";
+      }
+      o << "          join\n";
+    }
+    o << "      endcase\n    end\nendmodule\n";
+    return o.str();
+  }
+  std::string ports;
+  for (const auto* list : {&inputs, &outputs})
+    for (const auto& [name, width] : *list)
+      ports += std::string(ports.empty() ? "" : ";\n    ") + name + (list == &inputs ? " : in " : " : out ") +
+               (width > 1 ? "std_logic_vector(" + std::to_string(width - 1) + " downto 0)" : "std_logic");
+  o << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity dut is\n  port (" << ports
+    << ");\nend dut;\narchitecture waves of dut is\nbegin\n  process\n    file f : text open read_mode is \"mutant.txt\";\n"
+       "    variable l : line;\n    variable n : integer;\n  begin\n    readline(f, l);\n    read(l, n);\n    case n is\n";
+  for (size_t n = 0; n <= mutants.size(); ++n) {
+    o << "      when " << n << " =>\n";
+    for (const auto& [row, w] : waves(n)) {
+      o << "        " << row << " <= ";
+      for (size_t i = 0; i < w.size(); ++i) o << (i ? ", " : "") << VhdlBits(w[i].second) << (i ? " after " + std::to_string(w[i].first) + " ps" : "");
+      o << ";\n";
+    }
+  }
+  o << "      when others => null;\n    end case;\n    wait;\n  end process;\nend waves;\n";
+  return o.str();
+}
+
+// --- running ----------------------------------------------------------------
+
+bool Have(const char* tool) { return !QStandardPaths::findExecutable(tool).isEmpty(); }
+
+struct TVerdict {
+  int status = -1;
+  std::string out;
+};
+
+// Runs each mutant's command in a folder of its own, a few at a time.
+std::vector<TVerdict> RunAll(const std::string& dir, size_t count, const std::vector<std::string>& command, bool vhdl) {
+  std::vector<TVerdict> v(count);
+  std::vector<std::future<void>> running;
+  for (size_t n = 0; n < count; ++n) {
+    const std::string sub = dir + "/m" + std::to_string(n);
+    std::filesystem::create_directories(sub);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%08zx\n", n);
+    kvtest::WriteFile(sub + (vhdl ? "/mutant.txt" : "/mutant.hex"), vhdl ? std::to_string(n) + "\n" : std::string(hex));
+    running.push_back(std::async(std::launch::async, [&v, n, sub, &command] {
+      v[n].status = hdltest::RunTool(command, sub + "/out.log", sub);
+      v[n].out = kvtest::ReadFile(sub + "/out.log");
+    }));
+    if (running.size() >= 4) {
+      running.front().get();
+      running.erase(running.begin());
+    }
+  }
+  for (auto& f : running) f.get();
+  return v;
+}
+
+std::string Ns(long long ps) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f ns", ps / 1000.0);
+  return b;
+}
+
+// The value as the bench prints it: in hex, a digit of mixed bits x (and
+// in Verilog X or Z where some are z).
+std::string Printed(const std::string& bits, bool vhdl) {
+  if (bits.size() == 1) return bits;
+  std::string hex;
+  std::string b = std::string((4 - bits.size() % 4) % 4, '0') + bits;
+  for (size_t i = 0; i < b.size(); i += 4) {
+    const std::string nib = b.substr(i, 4);
+    const bool x = nib.find('x') != std::string::npos, z = nib.find('z') != std::string::npos;
+    if (nib == "xxxx" || nib == "zzzz") hex += nib[0];
+    else if (x || z) hex += vhdl ? 'x' : x ? 'X' : 'Z';
+    else hex += "0123456789abcdef"[std::stoi(nib, nullptr, 2)];
+  }
+  return hex;
+}
+
+// What is wrong with a verdict: empty when it is the one the mutant asks.
+std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl) {
+  const bool fails = m && m->fails;
+  if (!fails) {
+    if (v.status == 0 && v.out.find("Test bench PASSED: 0 errors") != std::string::npos) return "";
+    return "fails where the diagram holds";
+  }
+  if (v.status != 1 || v.out.find("Test bench FAILED") == std::string::npos) return "passes";
+  const std::string mark = vhdl ? "(report error): " : "Error: ";
+  const size_t at = v.out.find(mark);
+  if (at == std::string::npos) return "no error message";
+  const std::string line = v.out.substr(at + mark.size(), v.out.find('\n', at) - at - mark.size());
+  std::string want = m->label + " at " + Ns(m->at) + ": " + m->row;
+  want += m->changed ? " changed inside its window, expected " + m->expected : " is " + Printed(m->got, vhdl) + ", expected " + m->expected;
+  // A wrong value that comes in the same step as the window's first check
+  // may come after it: then it is a change inside the window.
+  const std::string after = m->label + " at " + Ns(m->at) + ": " + m->row + " changed inside its window, expected " + m->expected;
+  if (line != want && !(m->startsWindow && line == after)) return "says \"" + line + "\", not \"" + want + "\"";
+  if (v.out.find("FAILED: 1 error,") == std::string::npos) return "counts the fault more than once";
+  return "";
+}
+
+class BenchMutants : public apptest::TScriptStory {
+ protected:
+  // Export Test Bench in a new project of the diagram, the design and the
+  // shipped template in the language: the bench's text.
+  std::string Export(const TDiagram& d, const std::string& design, bool vhdl) {
+    const std::string ext = vhdl ? ".vhd" : ".v";
+    kvtest::WriteFile(dir.File("d.tim"), Tim(d));
+    kvtest::WriteFile(dir.File("dut" + ext), design);
+    kvtest::WriteFile(dir.File("tb" + ext), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext));
+    std::filesystem::remove(dir.File("untitled_tb" + ext));
+    run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
+    run->Trigger(272);  // a new project
+    TSimulationProject* p = GetCurrentSimulationProject();
+    if (!p) return "";
+    p->SetSimulationLanguageDialect(vhdl ? "VHDL 93" : "Verilog");
+    for (const std::string& f : {"dut" + ext, std::string("d.tim"), "tb" + ext}) p->AddFile(dir.File(f).c_str(), false, true);
+    run->Trigger(209);  // Export Test Bench
+    std::string bench = kvtest::ReadFile(dir.File("untitled_tb" + ext));
+    run.reset();
+    return bench;
+  }
+};
+
+TEST_F(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
+  const bool verilog = Have("iverilog") && Have("vvp"), ghdl = Have("ghdl");
+  if (!verilog) std::cout << "iverilog is not installed (scripts/deps.sh installs it): its runs are left out\n";
+  if (!ghdl) std::cout << "ghdl is not installed (scripts/deps.sh installs it): the VHDL benches are not run\n";
+  const bool sweep = std::getenv("KELVANE_BENCH_SWEEP") != nullptr;
+  const std::string drelcmd = kv::JoinPath(kv::ExecutableDir(), "drelcmd");
+  std::map<std::string, std::pair<int, int>> table;  // tool -> caught/right, all
+  for (const TDiagram& d : Diagrams()) {
+    SCOPED_TRACE(d.what);
+    const std::vector<TMutant> mutants = Mutants(d);
+    for (const bool vhdl : {false, true}) {
+      if (vhdl ? !ghdl : false) continue;
+      const std::string design = Design(d, mutants, vhdl);
+      const std::string bench = Export(d, design, vhdl);
+      ASSERT_FALSE(bench.empty()) << kvtest::ReadFile(GetPerlLogPath());
+      if (sweep && std::filesystem::is_directory(std::getenv("KELVANE_BENCH_SWEEP"))) {
+        const std::string keep = std::string(std::getenv("KELVANE_BENCH_SWEEP")) + "/" + std::to_string(&d - Diagrams().data());
+        kvtest::WriteFile(keep + "_tb" + (vhdl ? ".vhd" : ".v"), bench);
+        kvtest::WriteFile(keep + "_dut" + (vhdl ? ".vhd" : ".v"), design);
+        kvtest::WriteFile(keep + ".tim", Tim(d));
+      }
+      const std::string log = dir.File("compile.log");
+      std::vector<std::pair<std::string, std::vector<std::string>>> tools;
+      if (!vhdl) {
+        if (verilog) {
+          ASSERT_EQ(hdltest::RunTool({"iverilog", "-g1995", "-o", "sim", "untitled_tb.v", "dut.v"}, log, dir.Path()), 0)
+              << kvtest::ReadFile(log) << bench;
+          tools.push_back({"vvp", {"vvp", "-n", dir.File("sim")}});
+        }
+        tools.push_back({"drelcmd", {drelcmd, "-l", "nolog", dir.File("untitled_tb.v"), dir.File("dut.v")}});
+      } else {
+        ASSERT_EQ(hdltest::RunTool({"ghdl", "-a", "--std=93", "dut.vhd", "untitled_tb.vhd"}, log, dir.Path()), 0)
+            << kvtest::ReadFile(log) << bench;
+        ASSERT_EQ(hdltest::RunTool({"ghdl", "-e", "--std=93", "testbench"}, log, dir.Path()), 0) << kvtest::ReadFile(log);
+        tools.push_back({"ghdl", {"ghdl", "-r", "--std=93", "--workdir=" + dir.Path(), "testbench"}});
+      }
+      for (const auto& [tool, command] : tools) {
+        const std::vector<TVerdict> v = RunAll(dir.Path() + "/" + tool, mutants.size() + 1, command, vhdl);
+        for (size_t n = 0; n < v.size(); ++n) {
+          const TMutant* m = n ? &mutants[n - 1] : nullptr;
+          const std::string fault = Fault(m, v[n], vhdl);
+          const std::string what = m ? m->what + " on " + m->row : std::string("the design as drawn");
+          auto& [right, all] = table[tool + (m && !m->fails ? " (outside)" : "")];
+          ++all;
+          if (fault.empty()) ++right;
+          if (sweep) std::cout << tool << "\t" << d.what << "\t" << what << "\t" << (m && m->fails ? "must fail" : "must pass") << "\t"
+                               << (fault.empty() ? "right" : fault) << "\n";
+          EXPECT_EQ(fault, "") << tool << ": " << what << "\n" << v[n].out;
+        }
+      }
+    }
+  }
+  for (const auto& [tool, counts] : table) std::cout << tool << ": " << counts.first << " of " << counts.second << " right\n";
+}
+
+}  // namespace
+}  // namespace benchmutants_test
