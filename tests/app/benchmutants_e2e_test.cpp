@@ -46,15 +46,21 @@ using apptest::TProgramRun;
 struct TSegment {
   std::string level;
   long long min, max;
+  bool design = false;  // on a row both sides drive: the design's segment, which the bench leaves
 };
 
 // kind: 'd' a row the bench drives, 'c' a compared row, 's' a row the
-// design drives that only samples check.
+// design drives that only samples check, 'b' a compared inout row that
+// both drive, each its own segments.
 struct TRow {
   std::string name;
   char kind;
   int width;
   std::vector<TSegment> segments;
+  const char* radix = "hex";  // of a bus
+  // A compared row's tolerances (ns): how late and how early its edges
+  // may come.
+  int late = 0, early = 0;
 };
 
 // A sample on a row from min to max (ps); full: full expect.
@@ -98,6 +104,19 @@ const std::vector<TDiagram>& Diagrams() {
        {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
        1,
        80000},
+      {"compared buses in decimal and binary, one with tolerances of 2 ns late and 1 ns early",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"n", 'c', 8, {{"10", 20000, 20000}, {"200", 40000, 44000}, {"X", 50000, 50000}, {"7", 80000, 80000}}, "dec", 2, 1},
+        {"m", 'c', 3, {{"101", 30000, 30000}, {"010", 60000, 60000}, {"Z", 80000, 80000}}, "bin"}},
+       {},
+       1,
+       80000},
+      {"a compared inout row that the bench drives in some segments and the design in others",
+       {{"oe", 'd', 1, {{"0", 40000, 40000}, {"1", 80000, 80000}}},
+        {"io", 'b', 1, {{"0", 20000, 20000}, {"1", 40000, 40000}, {"0", 60000, 60000, true}, {"1", 80000, 80000, true}}}},
+       {},
+       1,
+       80000},
       {"a bus checked by a window and a sample point",
        {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"v", 's', 8, {{"00", 20000, 20000}, {"5A", 60000, 60000}, {"FF", 80000, 80000}}}},
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
@@ -120,9 +139,14 @@ std::string Hex2Bits(const std::string& hex, int width) {
 }
 
 // A level as bits, MSB first, in lower case.
-std::string Bits(const std::string& level, int width) {
+std::string Bits(const std::string& level, int width, const std::string& radix = "hex") {
   if (level == "X" || level == "Z") return std::string(width, static_cast<char>(std::tolower(level[0])));
-  if (width == 1) return level;
+  if (width == 1 || radix == "bin") return level;
+  if (radix == "dec") {
+    std::string bits;
+    for (long v = std::stol(level), b = 0; b < width; ++b, v >>= 1) bits = (v & 1 ? "1" : "0") + bits;
+    return bits;
+  }
   return Hex2Bits(level, width);
 }
 
@@ -130,17 +154,19 @@ std::string Tim(const TDiagram& d) {
   std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
   t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
   if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
-  const auto event = [](const TRow& r, int n, const std::string& level, long long min, long long max) {
-    const bool value = r.width > 1 && level != "X" && level != "Z";
-    return "E" + std::to_string(n) + "\t" + (value ? std::string("V") : level) + "\t" + std::to_string(min) + "\t" +
-           std::to_string(max) + "\t" + (value ? level : "") + "\t1\t0\tDR\t0\n";
+  const auto event = [](const TRow& r, int n, const TSegment& g, long long min, long long max) {
+    const bool value = r.width > 1 && g.level != "X" && g.level != "Z";
+    return "E" + std::to_string(n) + "\t" + (value ? std::string("V") : g.level) + "\t" + std::to_string(min) + "\t" +
+           std::to_string(max) + "\t" + (value ? g.level : "") + "\t" + (g.design ? "0" : "1") + "\t0\tDR\t0\n";
   };
   for (const TRow& r : d.rows) {
-    t += "SIGNAL\t" + r.name + "\nDIRECTION\t" + (r.kind == 'd' ? "input" : "output") + "\nRADIX\t" + (r.width > 1 ? "hex" : "bin") + "\n";
+    t += "SIGNAL\t" + r.name + "\nDIRECTION\t" + (r.kind == 'd' ? "input" : r.kind == 'b' ? "inout" : "output") + "\nRADIX\t" + (r.width > 1 ? r.radix : "bin") + "\n";
     if (r.width > 1) t += "MSB\t" + std::to_string(r.width - 1) + "\nLSB\t0\n";
-    if (r.kind == 'c') t += "SignalActionType\t3\n";
-    t += "PROPS!\n" + event(r, 0, r.segments[0].level, 0, 0);
-    for (size_t i = 0; i < r.segments.size(); ++i) t += event(r, static_cast<int>(i + 1), r.segments[i].level, r.segments[i].min, r.segments[i].max);
+    if (r.kind == 'c' || r.kind == 'b') t += "SignalActionType\t3\n";
+    if (r.late) t += "PosTolerance\t" + std::to_string(r.late) + "\n";
+    if (r.early) t += "NegTolerance\t" + std::to_string(r.early) + "\n";
+    t += "PROPS!\n" + event(r, 0, r.segments[0], 0, 0);
+    for (size_t i = 0; i < r.segments.size(); ++i) t += event(r, static_cast<int>(i + 1), r.segments[i], r.segments[i].min, r.segments[i].max);
     t += "!\n\n";
   }
   int id = 0;
@@ -167,10 +193,15 @@ std::string Tim(const TDiagram& d) {
 // in the middle of its uncertainty, the first at 0.
 using TWave = std::vector<std::pair<long long, std::string>>;
 
-TWave Drawn(const TRow& r) {
-  TWave w{{0, Bits(r.segments[0].level, r.width)}};
-  for (size_t i = 0; i + 1 < r.segments.size(); ++i)
-    w.push_back({(r.segments[i].min + r.segments[i].max) / 2, Bits(r.segments[i + 1].level, r.width)});
+// side: 'd' what the design drives (on a row both drive, z in the
+// bench's segments), 'b' what the bench drives there, else the row.
+TWave Drawn(const TRow& r, char side = 'r') {
+  const auto level = [&](const TSegment& g) {
+    const bool z = r.kind == 'b' && ((side == 'd' && !g.design) || (side == 'b' && g.design));
+    return z ? std::string(r.width, 'z') : Bits(g.level, r.width, r.radix);
+  };
+  TWave w{{0, level(r.segments[0])}};
+  for (size_t i = 0; i + 1 < r.segments.size(); ++i) w.push_back({(r.segments[i].min + r.segments[i].max) / 2, level(r.segments[i + 1])});
   return w;
 }
 
@@ -180,6 +211,9 @@ std::string At(const TWave& w, long long t) {
     if (at <= t) v = bits;
   return v;
 }
+
+// The net that two waves drive.
+TWave Resolve(const TWave& a, const TWave& b);
 
 // The wave with `bits` from a up to b.
 TWave Pulse(const TWave& w, long long a, long long b, const std::string& bits) {
@@ -195,6 +229,21 @@ TWave Pulse(const TWave& w, long long a, long long b, const std::string& bits) {
   for (const auto& c : out)
     if (merged.empty() || merged.back().second != c.second) merged.push_back(c);
   return merged;
+}
+
+TWave Resolve(const TWave& a, const TWave& b) {
+  std::vector<long long> times;
+  for (const auto* w : {&a, &b})
+    for (const auto& c : *w) times.push_back(c.first);
+  std::sort(times.begin(), times.end());
+  TWave out;
+  for (long long t : times) {
+    std::string x = At(a, t);
+    const std::string y = At(b, t);
+    for (size_t i = 0; i < x.size(); ++i) x[i] = x[i] == 'z' ? y[i] : y[i] == 'z' || y[i] == x[i] ? x[i] : 'x';
+    if (out.empty() || out.back().second != x) out.push_back({t, x});
+  }
+  return out;
 }
 
 // A check of the diagram: where a row must hold its drawn bits, closed at
@@ -213,15 +262,13 @@ std::vector<TCheck> Checks(const TDiagram& d) {
   std::map<std::string, const TRow*> rows;
   for (const TRow& r : d.rows) rows[r.name] = &r;
   for (const TRow& r : d.rows) {
-    if (r.kind != 'c') continue;
-    long long from = 0;
+    if (r.kind != 'c' && r.kind != 'b') continue;
     for (size_t i = 0; i < r.segments.size(); ++i) {
       const TSegment& s = r.segments[i];
-      const long long start = i == 0 ? 1 : r.segments[i - 1].max + 1, stop = s.min - 1;
-      if (s.level != "X" && stop > start) c.push_back({r.name, "row " + r.name, Bits(s.level, r.width), s.level, start, stop});
-      from = s.max;
+      const long long start = (i == 0 ? 0 : r.segments[i - 1].max) + (r.late ? r.late * 1000 : 1);
+      const long long stop = s.min - (r.early ? r.early * 1000 : 1);
+      if (s.level != "X" && stop > start) c.push_back({r.name, "row " + r.name, Bits(s.level, r.width, r.radix), s.level, start, stop});
     }
-    (void)from;
   }
   for (const TSample& s : d.samples) {
     const TRow& r = *rows[s.row];
@@ -231,7 +278,7 @@ std::vector<TCheck> Checks(const TDiagram& d) {
         level = g.level;
         break;
       }
-    c.push_back({s.row, "sample " + s.name, Bits(level, r.width), level, s.min, s.full ? s.max : s.min});
+    c.push_back({s.row, "sample " + s.name, Bits(level, r.width, r.radix), level, s.min, s.full ? s.max : s.min});
   }
   return c;
 }
@@ -239,7 +286,8 @@ std::vector<TCheck> Checks(const TDiagram& d) {
 struct TMutant {
   std::string what;
   std::string row;
-  TWave wave;  // the row's wave in this mutant
+  TWave wave;  // what the design drives on the row in this mutant
+  TWave net;   // the row's value, with the bench's drive
   bool fails;  // the diagram's checks see it
   // The message the bench gives first: the check, its time (ns), got.
   std::string label, got, expected;
@@ -257,16 +305,16 @@ std::string Invert(const std::string& bits) {
 // What the checks make of a row's wave: whether one sees it differ, and
 // the first message, from the check whose report comes first (at its start
 // for a wrong value there, else at its end).
-void Judge(const std::vector<TCheck>& checks, const TWave& drawn, TMutant& m) {
+void Judge(const std::vector<TCheck>& checks, TMutant& m) {
   m.fails = false;
   long long best = -1;
   for (const TCheck& c : checks) {
     if (c.row != m.row) continue;
     std::vector<long long> times{c.from};
-    for (const auto& [t, bits] : m.wave)
+    for (const auto& [t, bits] : m.net)
       if (t > c.from && t <= c.to) times.push_back(t);
     for (long long t : times) {
-      const std::string v = At(m.wave, t);
+      const std::string v = At(m.net, t);
       if (v == c.bits) continue;
       const bool atStart = t == c.from;
       const long long report = atStart ? c.from : c.to;
@@ -276,27 +324,25 @@ void Judge(const std::vector<TCheck>& checks, const TWave& drawn, TMutant& m) {
         m.label = c.label;
         m.at = t;
         m.changed = !atStart;
-        m.startsWindow = atStart && c.to > c.from && t > 0 && At(m.wave, t - 1) != v;
+        m.startsWindow = atStart && c.to > c.from && t > 0 && At(m.net, t - 1) != v;
         m.got = v;
         m.expected = c.text;
       }
       break;
     }
   }
-  (void)drawn;
 }
 
 // The mutants of a diagram: around every check, and a few outside all.
 std::vector<TMutant> Mutants(const TDiagram& d) {
   const std::vector<TCheck> checks = Checks(d);
-  std::map<std::string, TWave> drawn;
-  std::map<std::string, int> width;
+  std::map<std::string, TWave> drawn, bench;
   for (const TRow& r : d.rows)
-    if (r.kind != 'd') drawn[r.name] = Drawn(r), width[r.name] = r.width;
+    if (r.kind != 'd') drawn[r.name] = Drawn(r, 'd'), bench[r.name] = r.kind == 'b' ? Drawn(r, 'b') : TWave{{0, std::string(r.width, 'z')}};
   std::vector<TMutant> out;
   const auto add = [&](const std::string& what, const std::string& row, const TWave& w) {
-    TMutant m{what, row, w, false, "", "", ""};
-    Judge(checks, drawn[row], m);
+    TMutant m{what, row, w, Resolve(bench[row], w), false, "", "", ""};
+    Judge(checks, m);
     out.push_back(m);
   };
   for (const TCheck& c : checks) {
@@ -318,6 +364,11 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
     }
     if (before > 0 && At(w, before - 1) != c.bits) add("a late edge" + where, c.row, Pulse(w, before, mid, At(w, before - 1)));
     if (after > 0 && At(w, after) != c.bits) add("an early edge" + where, c.row, Pulse(w, mid, after, At(w, after)));
+    // The edges as late and as early as the drawing lets them come.
+    if (before > 0 && before < c.from && At(w, before - 1) != c.bits)
+      add("the edge before as late as it may come" + where, c.row, Pulse(w, before, c.from, At(w, before - 1)));
+    if (after > c.to + 1 && At(w, after) != c.bits)
+      add("the edge after as early as it may come" + where, c.row, Pulse(w, c.to + 1, after, At(w, after)));
     if (c.to > c.from) {
       add("a glitch of 0.5 ns" + where, c.row, Pulse(w, mid, std::min(mid + 500, c.to), wrong));
       add("a glitch of 1 ps" + where, c.row, Pulse(w, mid, mid + 1, wrong));
@@ -362,8 +413,9 @@ std::string VhdlBits(const std::string& bits) {
 // number read from mutant.hex (Verilog) or mutant.txt (VHDL).
 std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool vhdl) {
   std::map<std::string, TWave> drawn;
+  std::map<std::string, bool> inout;
   for (const TRow& r : d.rows)
-    if (r.kind != 'd') drawn[r.name] = Drawn(r);
+    if (r.kind != 'd') drawn[r.name] = Drawn(r, 'd'), inout[r.name] = r.kind == 'b';
   std::vector<std::pair<std::string, int>> inputs{{"CLK", 1}}, outputs;
   if (d.clocks > 1) inputs.push_back({"CLK2", 1});
   for (const TRow& r : d.rows) (r.kind == 'd' ? inputs : outputs).push_back({r.name, r.width});
@@ -382,7 +434,8 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
     for (const auto& [name, width] : inputs) o << "  input " << (width > 1 ? "[" + std::to_string(width - 1) + ":0] " : "") << name << ";\n";
     for (const auto& [name, width] : outputs) {
       const std::string range = width > 1 ? "[" + std::to_string(width - 1) + ":0] " : "";
-      o << "  output " << range << name << ";\n  reg " << range << name << ";\n";
+      if (inout[name]) o << "  inout " << range << name << ";\n  reg " << range << name << "_d;\n  assign " << name << " = " << name << "_d;\n";
+      else o << "  output " << range << name << ";\n  reg " << range << name << ";\n";
     }
     o << "  reg [31:0] mutant [0:0];\n  initial\n    begin\n      $readmemh(\"mutant.hex\", mutant);\n      case (mutant[0])\n";
     for (size_t n = 0; n <= mutants.size(); ++n) {
@@ -397,7 +450,7 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
             o << delay;
             now = t;
           }
-          o << " " << row << " = " << VerilogBits(bits) << ";";
+          o << " " << row << (inout[row] ? "_d" : "") << " = " << VerilogBits(bits) << ";";
         }
         o << " end\n";
       }
@@ -409,11 +462,11 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
   std::string ports;
   for (const auto* list : {&inputs, &outputs})
     for (const auto& [name, width] : *list)
-      ports += std::string(ports.empty() ? "" : ";\n    ") + name + (list == &inputs ? " : in " : " : out ") +
+      ports += std::string(ports.empty() ? "" : ";\n    ") + name + (list == &inputs ? " : in " : inout[name] ? " : inout " : " : out ") +
                (width > 1 ? "std_logic_vector(" + std::to_string(width - 1) + " downto 0)" : "std_logic");
   o << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity dut is\n  port (" << ports
     << ");\nend dut;\narchitecture waves of dut is\nbegin\n  process\n    file f : text open read_mode is \"mutant.txt\";\n"
-       "    variable l : line;\n    variable n : integer;\n  begin\n    readline(f, l);\n    read(l, n);\n    case n is\n";
+       "    variable l : line;\n    variable mutant : integer;\n  begin\n    readline(f, l);\n    read(l, mutant);\n    case mutant is\n";
   for (size_t n = 0; n <= mutants.size(); ++n) {
     o << "      when " << n << " =>\n";
     for (const auto& [row, w] : waves(n)) {
