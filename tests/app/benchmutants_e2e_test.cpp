@@ -13,7 +13,8 @@
 // and skipped.  The design reads the number of its mutant from a file, so
 // that each language compiles once per diagram.
 //
-// KELVANE_BENCH_SWEEP=1 prints the whole table of diagrams and mutants;
+// KELVANE_BENCH_SWEEP=1 runs every kind of mutant and prints the table of
+// diagrams and mutants;
 // set to a folder, it also keeps each diagram, design and bench there.
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -587,7 +588,15 @@ TEST_F(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
   std::map<std::string, std::pair<int, int>> table;  // tool -> caught/right, all
   for (const TDiagram& d : Diagrams()) {
     SCOPED_TRACE(d.what);
-    const std::vector<TMutant> mutants = Mutants(d);
+    std::vector<TMutant> mutants = Mutants(d);
+    // make test runs the kinds at a check's ends and one inside, and the
+    // glitches outside every check; the sweep runs every kind.
+    if (!sweep)
+      std::erase_if(mutants, [](const TMutant& m) {
+        for (const char* kind : {"a wrong value at the ", "a wrong value in ", "one bit ", "a wrong value just before", "a glitch outside"})
+          if (m.what.rfind(kind, 0) == 0) return false;
+        return true;
+      });
     for (const bool vhdl : {false, true}) {
       if (vhdl ? !ghdl : false) continue;
       const std::string design = Design(d, mutants, vhdl);
