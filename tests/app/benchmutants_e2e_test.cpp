@@ -77,6 +77,7 @@ struct TDiagram {
   std::vector<TSample> samples;
   int clocks;  // CLK (20 ns), and CLK2 (30 ns) when 2
   long long end;
+  int runs = 1;  // the bench's calls of the diagram, one after the other
 };
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
@@ -118,6 +119,12 @@ const std::vector<TDiagram>& Diagrams() {
        {},
        1,
        80000},
+      {"a compared row with overlapping sample windows, the diagram run twice in a row",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"q", 'c', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
+       {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
+       1,
+       80000,
+       2},
       {"a bus checked by a window and a sample point",
        {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"v", 's', 8, {{"00", 20000, 20000}, {"5A", 60000, 60000}, {"FF", 80000, 80000}}}},
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
@@ -260,6 +267,14 @@ struct TCheck {
 // sample at its first instant.
 std::vector<TCheck> Checks(const TDiagram& d) {
   std::vector<TCheck> c;
+  // Each run of the diagram checks the same, a diagram's length later.
+  struct TRuns {
+    const TDiagram& d;
+    std::vector<TCheck>& out;
+    void push_back(const TCheck& k) {
+      for (int run = 0; run < d.runs; ++run) out.push_back({k.row, k.label, k.bits, k.text, k.from + run * d.end, k.to + run * d.end});
+    }
+  } runs{d, c};
   std::map<std::string, const TRow*> rows;
   for (const TRow& r : d.rows) rows[r.name] = &r;
   for (const TRow& r : d.rows) {
@@ -268,7 +283,7 @@ std::vector<TCheck> Checks(const TDiagram& d) {
       const TSegment& s = r.segments[i];
       const long long start = (i == 0 ? 0 : r.segments[i - 1].max) + (r.late ? r.late * 1000 : 1);
       const long long stop = s.min - (r.early ? r.early * 1000 : 1);
-      if (s.level != "X" && stop > start) c.push_back({r.name, "row " + r.name, Bits(s.level, r.width, r.radix), s.level, start, stop});
+      if (s.level != "X" && stop > start) runs.push_back({r.name, "row " + r.name, Bits(s.level, r.width, r.radix), s.level, start, stop});
     }
   }
   for (const TSample& s : d.samples) {
@@ -279,9 +294,19 @@ std::vector<TCheck> Checks(const TDiagram& d) {
         level = g.level;
         break;
       }
-    c.push_back({s.row, "sample " + s.name, Bits(level, r.width, r.radix), level, s.min, s.full ? s.max : s.min});
+    runs.push_back({s.row, "sample " + s.name, Bits(level, r.width, r.radix), level, s.min, s.full ? s.max : s.min});
   }
+  std::sort(c.begin(), c.end(), [](const TCheck& a, const TCheck& b) { return a.from < b.from; });
   return c;
+}
+
+// The wave as the design drives it over the bench's runs of the diagram.
+TWave Runs(const TWave& w, const TDiagram& d) {
+  TWave out;
+  for (int run = 0; run < d.runs; ++run)
+    for (const auto& [t, bits] : w)
+      if (out.empty() || out.back().second != bits) out.push_back({t + run * d.end, bits});
+  return out;
 }
 
 struct TMutant {
@@ -339,7 +364,7 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
   const std::vector<TCheck> checks = Checks(d);
   std::map<std::string, TWave> drawn, bench;
   for (const TRow& r : d.rows)
-    if (r.kind != 'd') drawn[r.name] = Drawn(r, 'd'), bench[r.name] = r.kind == 'b' ? Drawn(r, 'b') : TWave{{0, std::string(r.width, 'z')}};
+    if (r.kind != 'd') drawn[r.name] = Runs(Drawn(r, 'd'), d), bench[r.name] = r.kind == 'b' ? Runs(Drawn(r, 'b'), d) : TWave{{0, std::string(r.width, 'z')}};
   std::vector<TMutant> out;
   const auto add = [&](const std::string& what, const std::string& row, const TWave& w) {
     TMutant m{what, row, w, Resolve(bench[row], w), false, "", "", ""};
@@ -357,11 +382,13 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
       one.back() = one.back() == '1' ? '0' : '1';
       add("one bit" + where, c.row, Pulse(w, c.from, c.to + 1, one));
     }
-    // The edge before the check comes late, the one after it early.
+    // The edge before the check comes late, the one after it early, both
+    // within the check's run of the diagram.
+    const long long runStart = c.from / d.end * d.end, runEnd = runStart + d.end;
     long long before = -1, after = -1;
     for (const auto& [t, bits] : w) {
-      if (t <= c.from) before = t;
-      if (t > c.to && after < 0) after = t;
+      if (t <= c.from && t > runStart) before = t;
+      if (t > c.to && t < runEnd && after < 0) after = t;
     }
     if (before > 0 && At(w, before - 1) != c.bits) add("a late edge" + where, c.row, Pulse(w, before, mid, At(w, before - 1)));
     if (after > 0 && At(w, after) != c.bits) add("an early edge" + where, c.row, Pulse(w, mid, after, At(w, after)));
@@ -416,7 +443,7 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
   std::map<std::string, TWave> drawn;
   std::map<std::string, bool> inout;
   for (const TRow& r : d.rows)
-    if (r.kind != 'd') drawn[r.name] = Drawn(r, 'd'), inout[r.name] = r.kind == 'b';
+    if (r.kind != 'd') drawn[r.name] = Runs(Drawn(r, 'd'), d), inout[r.name] = r.kind == 'b';
   std::vector<std::pair<std::string, int>> inputs{{"CLK", 1}}, outputs;
   if (d.clocks > 1) inputs.push_back({"CLK2", 1});
   for (const TRow& r : d.rows) (r.kind == 'd' ? inputs : outputs).push_back({r.name, r.width});
@@ -564,7 +591,12 @@ class BenchMutants : public apptest::TScriptStory {
     const std::string ext = vhdl ? ".vhd" : ".v";
     kvtest::WriteFile(dir.File("d.tim"), Tim(d));
     kvtest::WriteFile(dir.File("dut" + ext), design);
-    kvtest::WriteFile(dir.File("tb" + ext), kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext));
+    // The template calls the diagram again before its calls as the
+    // generator writes them (the user's own call of the macro).
+    std::string tb = kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext);
+    const std::string calls = vhdl ? "\n--@ CALLS" : "\n//@ CALLS";
+    for (int run = 1; run < d.runs; ++run) tb.insert(tb.find(calls) + 1, vhdl ? "    d(untitled);\n" : "      d;\n");
+    kvtest::WriteFile(dir.File("tb" + ext), tb);
     std::filesystem::remove(dir.File("untitled_tb" + ext));
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
     run->Trigger(272);  // a new project
