@@ -320,6 +320,7 @@ struct TMutant {
   long long at = 0;
   bool changed = false;  // "changed inside its window", else "is"
   bool startsWindow = false;  // the wrong value comes at a window's first instant
+  bool point = false;         // made around a sample point
 };
 
 std::string Invert(const std::string& bits) {
@@ -372,6 +373,16 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
     out.push_back(m);
   };
   for (const TCheck& c : checks) {
+    const size_t first = out.size();
+    // Marks the mutants made around this check when it is a sample point.
+    struct TMark {
+      std::vector<TMutant>& out;
+      size_t first;
+      bool point;
+      ~TMark() {
+        for (size_t i = first; i < out.size(); ++i) out[i].point = point;
+      }
+    } mark{out, first, c.to == c.from};
     const TWave& w = drawn[c.row];
     const long long mid = (c.from + c.to) / 2;
     const std::string wrong = c.bits.find_first_of("xz") != std::string::npos ? std::string(c.bits.size(), '0') : Invert(c.bits);
@@ -439,7 +450,10 @@ std::string VhdlBits(const std::string& bits) {
 
 // The design: a port per row; what it drives, mutant by mutant, the
 // number read from mutant.hex (Verilog) or mutant.txt (VHDL).
-std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool vhdl) {
+// staged: the rows change a step later than the waves' own assignments
+// (a nonblocking assignment in Verilog, a delta later in VHDL), as a
+// register's output does after its clock.
+std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool vhdl, bool staged = false) {
   std::map<std::string, TWave> drawn;
   std::map<std::string, bool> inout;
   for (const TRow& r : d.rows)
@@ -478,7 +492,7 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
             o << delay;
             now = t;
           }
-          o << " " << row << (inout[row] ? "_d" : "") << " = " << VerilogBits(bits) << ";";
+          o << " " << row << (inout[row] ? "_d" : "") << (staged ? " <= " : " = ") << VerilogBits(bits) << ";";
         }
         o << " end\n";
       }
@@ -492,13 +506,19 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
     for (const auto& [name, width] : *list)
       ports += std::string(ports.empty() ? "" : ";\n    ") + name + (list == &inputs ? " : in " : inout[name] ? " : inout " : " : out ") +
                (width > 1 ? "std_logic_vector(" + std::to_string(width - 1) + " downto 0)" : "std_logic");
+  std::string stages, copies;
+  for (const auto& [name, width] : outputs)
+    if (staged) {
+      stages += "  signal " + name + "_s : " + (width > 1 ? "std_logic_vector(" + std::to_string(width - 1) + " downto 0)" : "std_logic") + ";\n";
+      copies += "  " + name + " <= " + name + "_s;\n";
+    }
   o << "library ieee;\nuse ieee.std_logic_1164.all;\nuse std.textio.all;\nentity dut is\n  port (" << ports
-    << ");\nend dut;\narchitecture waves of dut is\nbegin\n  process\n    file f : text open read_mode is \"mutant.txt\";\n"
+    << ");\nend dut;\narchitecture waves of dut is\n" << stages << "begin\n" << copies << "  process\n    file f : text open read_mode is \"mutant.txt\";\n"
        "    variable l : line;\n    variable mutant : integer;\n  begin\n    readline(f, l);\n    read(l, mutant);\n    case mutant is\n";
   for (size_t n = 0; n <= mutants.size(); ++n) {
     o << "      when " << n << " =>\n";
     for (const auto& [row, w] : waves(n)) {
-      o << "        " << row << " <= ";
+      o << "        " << row << (staged ? "_s" : "") << " <= ";
       for (size_t i = 0; i < w.size(); ++i) o << (i ? ", " : "") << VhdlBits(w[i].second) << (i ? " after " + std::to_string(w[i].first) + " ps" : "");
       o << ";\n";
     }
@@ -562,7 +582,9 @@ std::string Printed(const std::string& bits, bool vhdl) {
 }
 
 // What is wrong with a verdict: empty when it is the one the mutant asks.
-std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl) {
+// staged: a change a step late may reach another check of the row first,
+// so the message need only name the row.
+std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl, bool staged = false) {
   const bool fails = m && m->fails;
   if (!fails) {
     if (v.status == 0 && v.out.find("Test bench PASSED: 0 errors") != std::string::npos) return "";
@@ -578,7 +600,7 @@ std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl) {
   // A wrong value that comes in the same step as the window's first check
   // may come after it: then it is a change inside the window.
   const std::string after = m->label + " at " + Ns(m->at) + ": " + m->row + " changed inside its window, expected " + m->expected;
-  if (line != want && !(m->startsWindow && line == after)) return "says \"" + line + "\", not \"" + want + "\"";
+  if (staged ? line.find(": " + m->row + " ") == std::string::npos : line != want && !(m->startsWindow && line == after)) return "says \"" + line + "\", not \"" + want + "\"";
   if (v.out.find("FAILED: 1 error,") == std::string::npos) return "counts the fault more than once";
   return "";
 }
@@ -629,44 +651,55 @@ TEST_F(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
           if (m.what.rfind(kind, 0) == 0) return false;
         return true;
       });
+    // A design whose rows change a step after the waves' assignments:
+    // a whole window's wrong value that comes so at its first instant.
+    // (KELVANE_BENCH_STAGED=1 runs every kind so.)
+    std::vector<TMutant> late = mutants;
+    if (!std::getenv("KELVANE_BENCH_STAGED"))
+      std::erase_if(late, [](const TMutant& m) { return m.point || m.what.rfind("a wrong value in ", 0) != 0; });
     for (const bool vhdl : {false, true}) {
       if (vhdl ? !ghdl : false) continue;
-      const std::string design = Design(d, mutants, vhdl);
+      std::string design = Design(d, mutants, vhdl);
       const std::string bench = Export(d, design, vhdl);
       ASSERT_FALSE(bench.empty()) << kvtest::ReadFile(GetPerlLogPath());
-      if (sweep && std::filesystem::is_directory(std::getenv("KELVANE_BENCH_SWEEP"))) {
-        const std::string keep = std::string(std::getenv("KELVANE_BENCH_SWEEP")) + "/" + std::to_string(&d - Diagrams().data());
-        kvtest::WriteFile(keep + "_tb" + (vhdl ? ".vhd" : ".v"), bench);
-        kvtest::WriteFile(keep + "_dut" + (vhdl ? ".vhd" : ".v"), design);
-        kvtest::WriteFile(keep + ".tim", Tim(d));
-      }
-      const std::string log = dir.File("compile.log");
-      std::vector<std::pair<std::string, std::vector<std::string>>> tools;
-      if (!vhdl) {
-        if (verilog) {
-          ASSERT_EQ(hdltest::RunTool({"iverilog", "-g1995", "-o", "sim", "untitled_tb.v", "dut.v"}, log, dir.Path()), 0)
-              << kvtest::ReadFile(log) << bench;
-          tools.push_back({"vvp", {"vvp", "-n", dir.File("sim")}});
+      for (const bool staged : {false, true}) {
+        const std::vector<TMutant>& list = staged ? late : mutants;
+        if (staged) kvtest::WriteFile(dir.File(vhdl ? "dut.vhd" : "dut.v"), design = Design(d, list, vhdl, true));
+        if (sweep && std::filesystem::is_directory(std::getenv("KELVANE_BENCH_SWEEP"))) {
+          const std::string keep = std::string(std::getenv("KELVANE_BENCH_SWEEP")) + "/" + std::to_string(&d - Diagrams().data());
+          kvtest::WriteFile(keep + "_tb" + (vhdl ? ".vhd" : ".v"), bench);
+          kvtest::WriteFile(keep + (staged ? "_staged" : "") + "_dut" + (vhdl ? ".vhd" : ".v"), design);
+          kvtest::WriteFile(keep + ".tim", Tim(d));
         }
-        tools.push_back({"drelcmd", {drelcmd, "-l", "nolog", dir.File("untitled_tb.v"), dir.File("dut.v")}});
-      } else {
-        ASSERT_EQ(hdltest::RunTool({"ghdl", "-a", "--std=93", "dut.vhd", "untitled_tb.vhd"}, log, dir.Path()), 0)
-            << kvtest::ReadFile(log) << bench;
-        ASSERT_EQ(hdltest::RunTool({"ghdl", "-e", "--std=93", "testbench"}, log, dir.Path()), 0) << kvtest::ReadFile(log);
-        tools.push_back({"ghdl", {"ghdl", "-r", "--std=93", "--workdir=" + dir.Path(), "testbench"}});
-      }
-      for (const auto& [tool, command] : tools) {
-        const std::vector<TVerdict> v = RunAll(dir.Path() + "/" + tool, mutants.size() + 1, command, vhdl);
-        for (size_t n = 0; n < v.size(); ++n) {
-          const TMutant* m = n ? &mutants[n - 1] : nullptr;
-          const std::string fault = Fault(m, v[n], vhdl);
-          const std::string what = m ? m->what + " on " + m->row : std::string("the design as drawn");
-          auto& [right, all] = table[tool + (m && !m->fails ? " (outside)" : "")];
-          ++all;
-          if (fault.empty()) ++right;
-          if (sweep) std::cout << tool << "\t" << d.what << "\t" << what << "\t" << (m && m->fails ? "must fail" : "must pass") << "\t"
-                               << (fault.empty() ? "right" : fault) << "\n";
-          EXPECT_EQ(fault, "") << tool << ": " << what << "\n" << v[n].out;
+        const std::string log = dir.File("compile.log");
+        std::vector<std::pair<std::string, std::vector<std::string>>> tools;
+        if (!vhdl) {
+          if (verilog) {
+            ASSERT_EQ(hdltest::RunTool({"iverilog", "-g1995", "-o", "sim", "untitled_tb.v", "dut.v"}, log, dir.Path()), 0)
+                << kvtest::ReadFile(log) << bench;
+            tools.push_back({"vvp", {"vvp", "-n", dir.File("sim")}});
+          }
+          tools.push_back({"drelcmd", {drelcmd, "-l", "nolog", dir.File("untitled_tb.v"), dir.File("dut.v")}});
+        } else {
+          ASSERT_EQ(hdltest::RunTool({"ghdl", "-a", "--std=93", "dut.vhd", "untitled_tb.vhd"}, log, dir.Path()), 0)
+              << kvtest::ReadFile(log) << bench;
+          ASSERT_EQ(hdltest::RunTool({"ghdl", "-e", "--std=93", "testbench"}, log, dir.Path()), 0) << kvtest::ReadFile(log);
+          tools.push_back({"ghdl", {"ghdl", "-r", "--std=93", "--workdir=" + dir.Path(), "testbench"}});
+        }
+        for (const auto& [tool, command] : tools) {
+          const std::vector<TVerdict> v = RunAll(dir.Path() + "/" + tool, list.size() + 1, command, vhdl);
+          for (size_t n = 0; n < v.size(); ++n) {
+            const TMutant* m = n ? &list[n - 1] : nullptr;
+            const std::string fault = Fault(m, v[n], vhdl, staged);
+            const std::string what = (m ? m->what + " on " + m->row : std::string("the design as drawn")) + (staged ? ", a step late" : "");
+            auto& [right, all] = table[tool + (m && !m->fails ? " (outside)" : "")];
+            ++all;
+            if (fault.empty()) ++right;
+            if (sweep)
+              std::cout << tool << "\t" << d.what << "\t" << what << "\t" << (m && m->fails ? "must fail" : "must pass") << "\t"
+                        << (fault.empty() ? "right" : fault) << "\n";
+            EXPECT_EQ(fault, "") << tool << ": " << what << "\n" << v[n].out;
+          }
         }
       }
     }
