@@ -101,6 +101,13 @@ const std::vector<TDiagram>& Diagrams() {
        {{"w1", "s", 25000, 40000, true}, {"p1", "s", 65000, 65000, true}, {"nf", "s", 45000, 55000, false}},
        1,
        80000},
+      {"full-expect windows that end and begin at the row's drawn edges",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"s", 's', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}},
+        {"v", 's', 4, {{"3", 30000, 30000}, {"C", 50000, 50000}, {"3", 80000, 80000}}}},
+       {{"upto", "s", 30000, 60000, true}, {"from", "s", 20000, 40000, true}, {"vw", "v", 30000, 50000, true}},
+       1,
+       80000},
       {"a compared row that carries overlapping sample windows",
        {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"q", 'c', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
        {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
@@ -294,7 +301,18 @@ std::vector<TCheck> Checks(const TDiagram& d) {
         level = g.level;
         break;
       }
-    runs.push_back({s.row, "sample " + s.name, Bits(level, r.width, r.radix), level, s.min, s.full ? s.max : s.min});
+    // A full-expect window leaves the row's drawn edges at its ends to
+    // the design: it holds from one base unit after such an edge to one
+    // before.
+    long long from = s.min, to = s.full ? s.max : s.min;
+    for (size_t i = 0; s.full && i + 1 < r.segments.size(); ++i) {
+      const TSegment& e = r.segments[i];
+      if (e.level == r.segments[i + 1].level) continue;
+      if (e.min <= from && from <= e.max) from = e.max + 1;
+      if (e.min <= to && to <= e.max) to = e.min - 1;
+    }
+    if (to < from) to = from;
+    runs.push_back({s.row, "sample " + s.name, Bits(level, r.width, r.radix), level, from, to});
   }
   std::sort(c.begin(), c.end(), [](const TCheck& a, const TCheck& b) { return a.from < b.from; });
   return c;
