@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The whole sweep of generated benches against mutated designs, as a table.
 
-Runs the end-to-end test BenchMutants.* with every kind of mutant
+Runs the end-to-end cases *BenchMutants.* with every kind of mutant
 (KELVANE_BENCH_SWEEP=1) and prints, per kind of diagram and kind of
 mutant, how many verdicts were right under each simulator (vvp, drelcmd,
 ghdl): a mutant inside a check must fail with the right message and one
@@ -46,7 +46,7 @@ def main():
         env = dict(os.environ, KELVANE_BENCH_SWEEP="1", QT_QPA_PLATFORM="offscreen")
         supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "lsan.supp")
         env.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.abspath(supp))
-        run = subprocess.run([a.binary, "--gtest_filter=BenchMutants.*"], env=env, stdout=subprocess.PIPE,
+        run = subprocess.run([a.binary, "--gtest_filter=*BenchMutants.*"], env=env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT, text=True, errors="replace")
         text = run.stdout
     cells = collections.defaultdict(lambda: collections.Counter())

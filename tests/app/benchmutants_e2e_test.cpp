@@ -623,7 +623,8 @@ std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl, bool staged = 
   return "";
 }
 
-class BenchMutants : public apptest::TScriptStory {
+// One diagram a case, so that the shards of the suite share them.
+class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamInterface<size_t> {
  protected:
   // Export Test Bench in a new project of the diagram, the design and the
   // shipped template in the language: the bench's text.
@@ -651,14 +652,15 @@ class BenchMutants : public apptest::TScriptStory {
   }
 };
 
-TEST_F(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
+TEST_P(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
   const bool verilog = Have("iverilog") && Have("vvp"), ghdl = Have("ghdl");
   if (!verilog) std::cout << "iverilog is not installed (scripts/deps.sh installs it): its runs are left out\n";
   if (!ghdl) std::cout << "ghdl is not installed (scripts/deps.sh installs it): the VHDL benches are not run\n";
   const bool sweep = std::getenv("KELVANE_BENCH_SWEEP") != nullptr;
   const std::string drelcmd = kv::JoinPath(kv::ExecutableDir(), "drelcmd");
   std::map<std::string, std::pair<int, int>> table;  // tool -> caught/right, all
-  for (const TDiagram& d : Diagrams()) {
+  {
+    const TDiagram& d = Diagrams()[GetParam()];
     SCOPED_TRACE(d.what);
     std::vector<TMutant> mutants = Mutants(d);
     // make test runs the kinds at a check's ends and one inside, and the
@@ -724,6 +726,8 @@ TEST_F(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
   }
   for (const auto& [tool, counts] : table) std::cout << tool << ": " << counts.first << " of " << counts.second << " right\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Diagrams, BenchMutants, ::testing::Range<size_t>(0, Diagrams().size()));
 
 }  // namespace
 }  // namespace benchmutants_test
