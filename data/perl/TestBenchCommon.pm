@@ -262,6 +262,10 @@ sub Prepare {
             # value is checked at its start, and at its end the row must not
             # have changed since.
             $s->{window} = $s->{fullExpect} && $s->{tmax} > $s->{t} && defined $s->{expectedLiteral} && !$s->{unchecked};
+            if ($s->{window} && !$s->{compare}) {
+                ($s->{t}, $s->{tmax}) = WindowBetweenEdges($r, $s->{t}, $s->{tmax});
+                $s->{window} = $s->{tmax} > $s->{t};
+            }
             # The checks of one row share the record of the faults already
             # counted, so that a change seen by several checks counts once.
             $s->{fault} = $checkedRow{ $r->{bench} } ||= do {
@@ -322,8 +326,27 @@ sub AssignWindowMonitors {
         }
         $w->{until} = $s->{tmax};
         $s->{windowId} = $w->{n};
+        push @{ $w->{samples} }, $s;
+        $s->{closeId} = scalar @{ $w->{samples} };
     }
     return;
+}
+
+# A window that begins or ends on an edge the diagram draws on its row
+# leaves that edge to the design, as a compared row's segments do: it opens
+# one base unit after the edge's latest time and closes one before its
+# earliest, so the design's own edge at the drawn time is no change inside
+# it.  The window's span in base units.
+sub WindowBetweenEdges {
+    my ($r, $from, $to) = @_;
+    my $ev = $r->{events};
+    for my $i (0 .. $#$ev - 1) {
+        my ($e, $next) = ($ev->[$i], $ev->[ $i + 1 ]);
+        next if $e->{state} eq $next->{state} && ($e->{ex} // '') eq ($next->{ex} // '');
+        $from = $e->{max} + 1 if $e->{min} <= $from && $from <= $e->{max};
+        $to = $e->{min} - 1 if $e->{min} <= $to && $to <= $e->{max};
+    }
+    return ($from, $to);
 }
 
 # A row of real numbers the bench holds as a real: one of its own, or a

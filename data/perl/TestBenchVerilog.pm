@@ -151,8 +151,10 @@ sub DisplayMessage {
     push @l, "tb_errors = tb_errors + 1;" if $sev eq 'Error' || $sev eq 'Failure';
     if (my $f = FaultOf($d, $sample, $branch)) {
         # A wrong value that another check of the row has counted already
-        # (the change that brought it) is not counted again.
-        @l = ("if ($f->{changed} > $f->{counted})", Block('', @l, "$f->{counted} = $f->{changed};"));
+        # (the change that brought it) is not counted again; a change at
+        # this instant may not have reached the row's record yet, so the
+        # count takes in every change up to now.
+        @l = ("if ($f->{changed} > $f->{counted})", Block('', @l, "$f->{counted} = \$realtime;"));
     }
     push @l, "tb_status_driver = TB_ABORT;", "disable $d->{macro}_body;" if $sev eq 'Failure';
     return @l;
@@ -223,11 +225,25 @@ sub DiagramTasks {
         my $real = $w->{row}{benchSignal}{real};
         my ($ne, $eq) = $real ? ('!=', '==') : ('!==', '===');
         my $want = $real ? "  real tb_want_$n;" : "  reg " . Range($w->{row}{width} - 1, 0, $w->{row}{width}) . "tb_want_$n;";
-        push @t, "  real tb_from_$n, tb_first_$n, tb_last_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n;",
+        # A window holds its first and its last instant: a change in the
+        # same step as its start or end check, before or after it, is one
+        # inside the window.  Once the end check has run (tb_closed names
+        # its window) a change at that instant is reported here.
+        my @late;
+        for my $s (@{ $w->{samples} }) {
+            my $f = FaultOf($d, $s);
+            my $text = "Error: $s->{label} at %t: " . Str($row) . " changed inside its window, expected " . Str($s->{expectedText});
+            push @late, "              $s->{closeId}:", "                if (tb_last_$n > $f->{counted})", "                  begin",
+              "                    \$display(\"$text\", tb_last_$n);", "                    tb_errors = tb_errors + 1;",
+              "                    $f->{counted} = tb_last_$n;", "                  end";
+        }
+        push @t, "  real tb_from_$n, tb_to_$n, tb_first_$n, tb_last_$n;", "  reg tb_ok_$n, tb_in_$n;", "  integer tb_left_$n, tb_closed_$n;",
           $want, "  always @($row)",
-          "    if (tb_ok_$n && \$realtime > tb_from_$n)", "      begin", "        if (tb_in_$n && $row $ne tb_want_$n)", "          begin",
+          "    if (tb_ok_$n && \$realtime >= tb_from_$n && (tb_closed_$n == 0 || \$realtime == tb_to_$n))", "      begin",
+          "        if (tb_in_$n && $row $ne tb_want_$n)", "          begin",
           "            if (tb_left_$n == 0) tb_first_$n = \$realtime;", "            tb_last_$n = \$realtime;",
           "            tb_left_$n = tb_left_$n + 1;", "            tb_in_$n = 0;",
+          "            case (tb_closed_$n)", @late, "            endcase",
           "          end", "        else if ($row $eq tb_want_$n)", "          tb_in_$n = 1;", "      end";
     }
     if (my $q = $d->{sequence}) {
@@ -252,7 +268,13 @@ sub DiagramTasks {
         push @t, "      #" . TestBenchGenerator::Num($dt) . ";" if $dt > 0;
         $now = $time if $dt > 0;
         my %advance;
+        my $settled;
         for my $it (@$items) {
+            # A sample reads its row once the changes due at this instant
+            # have run, not before some of them and after others.
+            if ($it->{kind} eq 'sample' && !$settled++) {
+                push @t, "      #0;  // the changes due now come first";
+            }
             if ($it->{kind} eq 'drive') {
                 my $r = $it->{row};
                 my $lhs = $r->{benchSignal}{driver} // $r->{bench};
@@ -310,14 +332,21 @@ sub DiagramTasks {
                 my $w = "${m}_$s->{windowId}";
                 my $text = "Error: $s->{label} at %t: " . Str($s->{row}{bench}) . " changed inside its window, expected " . Str($s->{expectedText});
                 my $f = FaultOf($d, $s);
+                my $row = $s->{row}{bench};
+                my $ne = $s->{row}{benchSignal}{real} ? '!=' : '!==';
                 my @l = ("if (tb_left_$w == 1)", "  \$display(\"$text\", tb_first_$w);", "else",
                     "  \$display(\"$text (left %0d times)\", tb_first_$w, tb_left_$w);", "tb_errors = tb_errors + 1;",
                     "$f->{counted} = tb_last_$w;");
+                # A change in this step that the monitor has not seen yet is
+                # one at the window's last instant.  Changes that another
+                # check of the row has counted already are not counted again.
+                my @end = ("if (tb_ok_$w && tb_in_$w && $row $ne tb_want_$w)",
+                    Block('', "if (tb_left_$w == 0) tb_first_$w = \$realtime;", "tb_last_$w = \$realtime;", "tb_left_$w = tb_left_$w + 1;",
+                        "tb_in_$w = 0;"),
+                    "if (tb_ok_$w && tb_left_$w > 0 && tb_last_$w > $f->{counted})", Block('', @l), "tb_to_$w = \$realtime;", "tb_closed_$w = $s->{closeId};");
                 push @t, "      // $s->{label} (end of its window)";
-                # Changes that another check of the row has counted already
-                # are not counted again.
-                push @t, "      if (" . ($it->{guards} ? "(" . join(' || ', @{ $it->{guards} }) . ") && " : '')
-                  . "tb_ok_$w && tb_left_$w > 0 && tb_last_$w > $f->{counted})", Block('      ', @l);
+                if ($it->{guards}) { push @t, "      if (" . join(' || ', @{ $it->{guards} }) . ")", Block('      ', @end); }
+                else { push @t, map { "      $_" } @end; }
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
@@ -325,8 +354,7 @@ sub DiagramTasks {
                 my @l;
                 if ($s->{window}) {
                     my $w = "${m}_$s->{windowId}";
-                    push @l, "tb_from_$w = \$realtime;", "tb_ok_$w = " . Compare($s, 'eq') . ";", "tb_want_$w = $r->{bench};", "tb_in_$w = 1;",
-                      "tb_left_$w = 0;";
+                    push @l, "tb_from_$w = \$realtime;", "tb_closed_$w = 0;", "tb_ok_$w = " . Compare($s, 'eq') . ";", "tb_want_$w = $r->{bench};", "tb_in_$w = 1;", "tb_left_$w = 0;";
                 }
                 push @l, "\$display(\"Note: $s->{label} at %t: " . Str($r->{bench}) . " is " . ValueFormat($r) . ", " . Str($what) . "\", \$realtime, $r->{bench});"
                   if $v->{samples};

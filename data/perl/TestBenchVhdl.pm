@@ -241,14 +241,17 @@ sub Sections {
         for my $win (@{ $d->{windows} || [] }) {
             my $n = "${m}_$win->{n}";
             my $row = $win->{row}{bench};
+            # The window holds the value it expects from its first instant
+            # on: a change a delta after the bench opened it, which the
+            # bench's own check did not see, is one inside it.
             push @d, "  signal tb_start_$n : boolean := false;", "  signal tb_left_$n : natural := 0;",
-              "  signal tb_first_$n, tb_last_$n : time := 0 ns;";
-            push @watch, "", "  tb_window_$n : process (tb_start_$n, $row)", "    variable want : " . Type($win->{row}{benchSignal}) . ";",
-              "    variable from : time := 0 ns;", "    variable inside : boolean := true;", "    variable left : natural := 0;", "  begin",
-              "    if tb_start_${n}'event then", "      want := $row;", "      from := now;", "      inside := true;", "      left := 0;",
-              "      tb_left_$n <= 0;", "    elsif now > from then", "      if inside and $row /= want then",
-              "        if left = 0 then tb_first_$n <= now; end if;", "        tb_last_$n <= now;", "        left := left + 1;", "        inside := false;",
-              "        tb_left_$n <= left;", "      elsif $row = want then", "        inside := true;", "      end if;", "    end if;",
+              "  signal tb_first_$n, tb_last_$n : time := 0 ns;", "  signal tb_want_$n : " . Type($win->{row}{benchSignal}) . ";";
+            push @watch, "", "  tb_window_$n : process (tb_start_$n, $row)", "    variable from : time := 0 ns;",
+              "    variable inside : boolean := true;", "    variable left : natural := 0;", "  begin",
+              "    if tb_start_${n}'event then", "      from := now;", "      inside := true;", "      left := 0;",
+              "      tb_left_$n <= 0;", "    end if;", "    if now >= from and inside and $row /= tb_want_$n then",
+              "      if left = 0 then tb_first_$n <= now; end if;", "      tb_last_$n <= now;", "      left := left + 1;", "      inside := false;",
+              "      tb_left_$n <= left;", "    elsif $row = tb_want_$n then", "      inside := true;", "    end if;",
               "  end process;";
         }
         my $q = $d->{sequence} or next;
@@ -378,10 +381,15 @@ sub Comment { return '--'; }
 sub Compare {
     my ($s, $op) = @_;
     return 'true' unless defined $op;
+    return "$s->{row}{bench} " . ($op eq 'eq' ? '=' : '/=') . " " . Expected($s);
+}
+
+# The literal of the value a sample expects.
+sub Expected {
+    my ($s) = @_;
     my $r = $s->{row};
-    my $lit = $r->{benchSignal}{real} ? $s->{expectedLiteral}
+    return $r->{benchSignal}{real} ? $s->{expectedLiteral}
       : Literal($r->{width}, $s->{expected}{state}, $s->{expected}{ex}, $r->{radix}, $r->{benchSignal}{vector});
-    return "$r->{bench} " . ($op eq 'eq' ? '=' : '/=') . " $lit";
 }
 
 # A row's value in a message: a real as its number.
@@ -562,13 +570,18 @@ sub DiagramProcess {
                   . Str($s->{expectedText});
                 my $f = FaultOf($s);
                 # Changes that another check of the row has counted already
-                # are not counted again.
+                # are not counted again.  A change at this instant reaches
+                # the monitor's count only in the next delta: the row's own
+                # value tells of it now.
+                my $guard = $it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '';
+                (my $now = $text) =~ s/tb_first_$n/now/;
                 push @t, "      -- $s->{label} (end of its window)",
-                  "      if " . ($it->{guards} ? "(" . join(' or ', @{ $it->{guards} }) . ") and " : '')
-                  . "tb_ok_$w and tb_left_$n > 0 and tb_last_$n > $f then",
+                  "      if ${guard}tb_ok_$w and tb_left_$n > 0 and tb_last_$n > $f then",
                   "        if tb_left_$n = 1 then", "          report $text\" severity error;", "        else",
                   "          report $text (left \" & integer'image(tb_left_$n) & \" times)\" severity error;", "        end if;",
-                  "        tb_errors := tb_errors + 1;", "        $f := tb_last_$n;", "      end if;";
+                  "        tb_errors := tb_errors + 1;", "        $f := tb_last_$n;",
+                  "      elsif ${guard}tb_ok_$w and " . Compare($s, 'ne') . " and $r->{bench}'last_event = 0 ns and now > $f then",
+                  "        report $now\" severity error;", "        tb_errors := tb_errors + 1;", "        $f := now;", "      end if;";
             } elsif ($it->{kind} eq 'sample') {
                 my $s = $it->{sample};
                 my $r = $s->{row};
@@ -576,7 +589,8 @@ sub DiagramProcess {
                 my @then = Action($g, $d, $s, 'then', $what);
                 my @else = Action($g, $d, $s, 'else', $what);
                 my @l;
-                push @l, "tb_start_${m}_$s->{windowId} <= not tb_start_${m}_$s->{windowId};", "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";"
+                push @l, "tb_start_${m}_$s->{windowId} <= not tb_start_${m}_$s->{windowId};", "tb_want_${m}_$s->{windowId} <= " . Expected($s) . ";",
+                  "tb_ok_$s->{windowId} := " . Compare($s, 'eq') . ";"
                   if $s->{window};
                 push @l, "report \"$s->{label} at \" & tb_time(now) & \": " . Str($r->{bench}) . " is \" & " . ValueImage($r) . " & \", " . Str($what) . "\" severity note;"
                   if $v->{samples};
