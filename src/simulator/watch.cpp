@@ -601,14 +601,41 @@ void DiscardWritten(TWatchLink* link) {
   link->kept = {};
 }
 
+// The shared records of the levels at the spacings given lately, for every
+// row: a netlist's rows take a few hundred of them for millions of events,
+// in an order that a row's own record of each level seldom repeats.
+struct TLevelRecords {
+  static constexpr unsigned kBits = 7;
+  struct TEntry {
+    double delta = 0;
+    TSmallEvent* record = nullptr;
+  };
+  TEntry entries[4][1u << kBits];
+};
+TLevelRecords& LevelRecords() {
+  static TLevelRecords records;
+  return records;
+}
+
+[[gnu::noinline]] TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
+  uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  TLevelRecords::TEntry& e =
+      LevelRecords().entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - TLevelRecords::kBits)];
+  if (e.record && e.delta == delta && state == "01ZX"[level]) return e.record;
+  TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
+  // Marked before a second event takes it: nothing changes it in place.
+  r->MarkPlainShared();
+  if (state == "01ZX"[level]) e = {delta, r};
+  return r;
+}
+
 // The record of a level at delta after the event before it: the one given
 // last for that level when its spacing is the same.  A level's slot holds
 // that level alone (a row's levels are 0, 1, Z and X).
 [[gnu::always_inline]] inline TSmallEvent* LevelRecord(TWatchLink* link, unsigned level, char state, double delta) {
   if (link->levels[level] && link->levelDeltas[level] == delta) [[likely]] return link->levels[level];
-  TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
-  // Marked before a second event takes it: nothing changes it in place.
-  r->MarkPlainShared();
+  TSmallEvent* r = SharedLevelRecord(level, state, delta);
   link->levels[level] = r;
   link->levelDeltas[level] = delta;
   return r;
@@ -1344,6 +1371,7 @@ void ForgetWatchLinks() {
   log.toFlush.clear();
   log.listed.clear();
   gRowLog.next = gRowLog.end = log.log.get();
+  LevelRecords() = {};
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {
