@@ -1073,6 +1073,23 @@ void Flush(TWatchLink* link) {
   link->row->Events.AppendSmallEvents(&current, 1);
 }
 
+}  // namespace
+
+bool EndWatchedRowAt(TSignal* row, double t) {
+  auto it = Links().find(row);
+  if (it == Links().end()) return false;
+  TWatchLink* link = it->second.get();
+  // A level the last slice's end wrote as the row's last event, untouched
+  // since: written anew at t, its time known without a walk of its block.
+  if (link->open || link->lasts || link->curState == 'V' || !link->kept.block || t < link->lastTime) return false;
+  if (!ReopenKept(link)) return false;
+  link->lastTime = t;
+  Flush(link);
+  return true;
+}
+
+namespace {
+
 void StaticState(TWatchLink* link) {
   TSignal* row = link->row;
   const double t = Now();
