@@ -617,17 +617,21 @@ TLevelRecords& LevelRecords() {
   return records;
 }
 
-[[gnu::noinline]] TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
-  uint64_t bits;
-  std::memcpy(&bits, &delta, sizeof bits);
-  TLevelRecords::TEntry& e =
-      LevelRecords().entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - TLevelRecords::kBits)];
-  if (e.record && e.delta == delta && state == "01ZX"[level]) return e.record;
+[[gnu::noinline]] TSmallEvent* NewLevelRecord(TLevelRecords::TEntry& e, unsigned level, char state, double delta) {
   TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
   // Marked before a second event takes it: nothing changes it in place.
   r->MarkPlainShared();
   if (state == "01ZX"[level]) e = {delta, r};
   return r;
+}
+
+[[gnu::always_inline]] inline TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
+  uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  TLevelRecords::TEntry& e =
+      LevelRecords().entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - TLevelRecords::kBits)];
+  if (e.record && e.delta == delta && state == "01ZX"[level]) [[likely]] return e.record;
+  return NewLevelRecord(e, level, state, delta);
 }
 
 // The record of a level at delta after the event before it: the one given
