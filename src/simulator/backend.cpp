@@ -178,6 +178,7 @@ void ISimulatorBackEnd::AdjustSignalsEndTime() {
     for (auto* e = rows->head.next; e != &rows->tail; e = e->next) {
       TSignal* s = e->item ? e->item->ToSignal() : nullptr;
       if (!s || !s->IsWatchedNowWithGoodHandle()) continue;
+      if (EndWatchedRowAt(s, t)) continue;
       if (s->HasEvents()) {
         TEventIterator last = s->GetLastEvent();
         last.SetMaxTime(t);

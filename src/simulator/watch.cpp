@@ -601,14 +601,45 @@ void DiscardWritten(TWatchLink* link) {
   link->kept = {};
 }
 
+// The shared records of the levels at the spacings given lately, for every
+// row: a netlist's rows take a few hundred of them for millions of events,
+// in an order that a row's own record of each level seldom repeats.
+struct TLevelRecords {
+  static constexpr unsigned kBits = 7;
+  struct TEntry {
+    double delta = 0;
+    TSmallEvent* record = nullptr;
+  };
+  TEntry entries[4][1u << kBits];
+};
+TLevelRecords& LevelRecords() {
+  static TLevelRecords records;
+  return records;
+}
+
+[[gnu::noinline]] TSmallEvent* NewLevelRecord(TLevelRecords::TEntry& e, unsigned level, char state, double delta) {
+  TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
+  // Marked before a second event takes it: nothing changes it in place.
+  r->MarkPlainShared();
+  if (state == "01ZX"[level]) e = {delta, r};
+  return r;
+}
+
+[[gnu::always_inline]] inline TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
+  uint64_t bits;
+  std::memcpy(&bits, &delta, sizeof bits);
+  TLevelRecords::TEntry& e =
+      LevelRecords().entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - TLevelRecords::kBits)];
+  if (e.record && e.delta == delta && state == "01ZX"[level]) [[likely]] return e.record;
+  return NewLevelRecord(e, level, state, delta);
+}
+
 // The record of a level at delta after the event before it: the one given
 // last for that level when its spacing is the same.  A level's slot holds
 // that level alone (a row's levels are 0, 1, Z and X).
 [[gnu::always_inline]] inline TSmallEvent* LevelRecord(TWatchLink* link, unsigned level, char state, double delta) {
   if (link->levels[level] && link->levelDeltas[level] == delta) [[likely]] return link->levels[level];
-  TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
-  // Marked before a second event takes it: nothing changes it in place.
-  r->MarkPlainShared();
+  TSmallEvent* r = SharedLevelRecord(level, state, delta);
   link->levels[level] = r;
   link->levelDeltas[level] = delta;
   return r;
@@ -1046,6 +1077,23 @@ void Flush(TWatchLink* link) {
   link->row->Events.AppendSmallEvents(&current, 1);
 }
 
+}  // namespace
+
+bool EndWatchedRowAt(TSignal* row, double t) {
+  auto it = Links().find(row);
+  if (it == Links().end()) return false;
+  TWatchLink* link = it->second.get();
+  // A level the last slice's end wrote as the row's last event, untouched
+  // since: written anew at t, its time known without a walk of its block.
+  if (link->open || link->lasts || link->curState == 'V' || !link->kept.block || t < link->lastTime) return false;
+  if (!ReopenKept(link)) return false;
+  link->lastTime = t;
+  Flush(link);
+  return true;
+}
+
+namespace {
+
 void StaticState(TWatchLink* link) {
   TSignal* row = link->row;
   const double t = Now();
@@ -1344,6 +1392,7 @@ void ForgetWatchLinks() {
   log.toFlush.clear();
   log.listed.clear();
   gRowLog.next = gRowLog.end = log.log.get();
+  LevelRecords() = {};
 }
 
 void UnregisterWatchedSignals(TSigObjList& rows) {

@@ -49,6 +49,9 @@ void FlushWatchLinks();
 // Every link ends (a new compile starts over).
 void ForgetWatchLinks();
 bool HasWatchLink(const TSignal* row);
+// At the end of a run: the row's last value ends at t, when its link can
+// move its end itself (false: the caller moves the row's last event).
+bool EndWatchedRowAt(TSignal* row, double t);
 
 void UnregisterWatchedSignals(TSigObjList& rows);
 void MarkSimulatedSignalHandlesAsBad();

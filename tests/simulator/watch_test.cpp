@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -481,6 +482,81 @@ endmodule
   }
   // The run crossed blocks of the rows and slices of the run.
   EXPECT_GT(rows[0]->Events.GetNumberOfEvents(), 3000);
+}
+
+// The end of a run, of a step or a pause ends every row at the time reached
+// (a row with a cursor on its last event too), and the run goes on from
+// there: at its end the rows hold the values of drelcmd's VCD of the same run.
+TEST_F(Watch, RowsEndedWhereTheRunStoodGoOnWithTheRun) {
+  const std::string drelcmd = kv::JoinPath(kv::ExecutableDir(), "drelcmd");
+  if (!kv::ProgramExists(drelcmd)) GTEST_SKIP() << "drelcmd is not built beside the tests";
+  options->SetBaseTimeUnit(TUnit(2));  // ns
+  const std::string busyLoop = "    for (i = 0; i < 100; i = i + 1) busy = busy + 1;\n";
+  std::string design = R"(`timescale 1ns/1ns
+module top;
+  reg clk, s;
+  reg [7:0] count;
+  integer i, busy;
+  wire n1, n2, n3;
+  nand #1 g1 (n1, clk, s);
+  not #2 g2 (n2, n1);
+  bufif1 #1 g3 (n3, count[0], count[1]);
+  initial begin
+    clk = 0; count = 0; s = 0; busy = 0;
+    #10003 $finish;
+  end
+  // Statements enough that the Run command returns before the end.
+  always #5 begin
+    clk = ~clk;
+)" + busyLoop + R"(  end
+  always @(posedge clk) count = count + 1;
+  always @(negedge clk) s = count[2] ? (count[1] ? 1'bx : 1'bz) : count[0];
+endmodule
+)";
+  Source(design);
+  // drelcmd's run, with the same nets, goes without the busy statements.
+  design.erase(design.find(busyLoop), busyLoop.size());
+  kvtest::WriteFile(dir.File("ref.v"), design);
+  kvtest::WriteFile(dir.File("dump.v"), "module dump; initial begin $dumpfile(\"d.vcd\"); $dumpvars(0, top); end endmodule\n");
+  const char* const names[] = {"clk", "s", "n1", "n2", "n3", "count"};
+  std::vector<TSignal*> rows;
+  for (const char* name : names) rows.push_back(WatchedRow(name, std::string(name) == "count" ? 7 : 0));
+  sim->RunOrResume();
+  ASSERT_EQ(sim->GetRunState(), kSimRunning);
+  for (int pause = 0; pause < 6; ++pause) {
+    sim->Idle();
+    ASSERT_EQ(sim->GetRunState(), kSimRunning) << "pause " << pause;
+    // A cursor on n2's last event at the third pause.
+    std::optional<TEventIterator> cursor;
+    if (pause == 2) cursor = rows[3]->GetLastEvent();
+    sim->AdjustSignalsEndTime();
+    const double t = sim->GetSimulationTime();
+    for (TSignal* row : rows) EXPECT_DOUBLE_EQ(row->GetLastEvent().GetMinTime(), t) << row->GetHashKey() << " pause " << pause;
+    if (cursor) {
+      EXPECT_DOUBLE_EQ(cursor->GetMinTime(), t);
+    }
+  }
+  // On to the end from where it stood (a Run command would start over).
+  for (int i = 0; i < 100000 && sim->Idle(); ++i) {
+  }
+  ASSERT_EQ(sim->GetRunState(), kSimGood);
+  const auto r = kv::RunProcess({drelcmd, "-l", "nolog", dir.File("ref.v"), dir.File("dump.v")}, 120000,
+                                dir.File("drel.out"), dir.File("drel.err"));
+  ASSERT_EQ(r.exitCode, 0) << kvtest::ReadFile(dir.File("drel.out")) << kvtest::ReadFile(dir.File("drel.err"));
+  const std::string vcd = kvtest::ReadFile(dir.File("d.vcd"));
+  // A gate's output is x until its first change: the row's first value
+  // starts at that change.
+  auto fromFirstChange = [](TChanges c) {
+    if (!c.empty() && c.front().first == 0 && c.front().second == "X") c.erase(c.begin());
+    return c;
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TChanges want = fromFirstChange(VcdChanges(vcd, names[i]));
+    ASSERT_GT(want.size(), 100u) << names[i];
+    EXPECT_EQ(fromFirstChange(RowChanges(rows[i])), want) << names[i];
+    EXPECT_TRUE(rows[i]->Events.BlockStartTimesOK()) << names[i];
+    EXPECT_DOUBLE_EQ(rows[i]->GetLastEvent().GetMinTime(), sim->GetSimulationTime()) << names[i];
+  }
 }
 
 TEST_F(Watch, ALogicChangeToTheSameValueAddsNoEvent) {
