@@ -289,7 +289,7 @@ TEST_F(IcarusDump, BrokenCopiesOfTheDumpAreReportedWithTheirLine) {
     double lastTime;  // ps
   } cases[] = {
       {Edited(vcd, tmp.File("back.vcd"), at1500, "#900"), at1500, "the time mark #900 goes back before #1000", 10000},
-      {Edited(vcd, tmp.File("word.vcd"), at1500, "q!"), at1500, "\"q!\" is no value change: expected a time mark",
+      {Edited(vcd, tmp.File("word.vcd"), at1500, "q!"), at1500, "\"q!\" is no value change of tb.ev: expected a time mark",
        10000},
       {Edited(vcd, tmp.File("cut.vcd"), at1000 + 2, "b1010", true), at1000 + 2,
        "the file ends before the identifier code of the value \"b1010\"", 10000},

@@ -981,6 +981,109 @@ TEST_F(VcdReader, OneMessageLineForEachVariableHoweverOftenItsValuesAreLeftOut) 
   EXPECT_EQ(text.find("read_idx"), text.rfind("read_idx")) << text;
 }
 
+// Changes of identifier codes that no $var declares, as a dump holds them
+// when a $var line was lost or when the values of a larger design's run
+// were spliced on: left out with one message naming the file, the line of
+// each code's first change and the code, through every path of the value
+// loop (a level, plain and x bits, a code of five characters, a code on
+// the next line, a real, a string, the prefixed form), and the rest loads.
+const char* kLostVar =
+    "$date today $end\n$version Icarus Verilog $end\n$timescale 1ns $end\n"
+    "$scope module top $end\n$var wire 1 ! clk $end\n$var wire 8 # data [7:0] $end\n$upscope $end\n"
+    "$enddefinitions $end\n"
+    "#0\n$dumpvars\n0!\n1\"\nb00000000 #\n$end\n"  // lines 9-14
+    "#5\n1!\n0\"\nb00000101 #\n#10\n0!\n#15\n";     // lines 15-21
+
+TEST_F(VcdReader, ChangesOfCodesNoVarDeclaresAreLeftOutWithOneMessage) {
+  const std::string tenCodes = [] {
+    std::string t = "$timescale 1ns $end\n$var wire 1 ! clk $end\n$enddefinitions $end\n#0\n0!\n";
+    for (char c = '%'; c < '%' + 10; ++c) t += std::string("1") + c + "\n";
+    return t + "#5\n1!\n1%\n#15\n";
+  }();
+  struct TCase {
+    const char* name;
+    std::string text;
+    const char* clk;             // the wave of the row that is declared
+    std::vector<std::string> lines;  // the message's lines after its first
+  } cases[] = {
+      {"a $var line lost", kLostVar, "0@5 1@10 0@15", {"line 12: code \" (2 changes)"}},
+      {"a larger run spliced on",
+       "$timescale 1ns $end\n$scope module top $end\n$var wire 1 ! clk $end\n$upscope $end\n$enddefinitions $end\n"
+       "#0\n$dumpvars\n0!\n$end\n"                                      // lines 1-9
+       "#5\n1!\n1%\nb1010 &\nbx1 &\nb1 abcde\n0\n'\nr2.5 (\nsIDLE )\n"  // lines 10-19
+       "s2 1 *\n#10\n0!\n1%\n#15\n",                                    // lines 20-24
+       "0@5 1@10 0@15",
+       {"line 12: code % (2 changes)", "line 13: code & (2 changes)", "line 15: code abcde (1 change)",
+        "line 16: code ' (1 change)", "line 18: code ( (1 change)", "line 19: code ) (1 change)",
+        "line 20: code * (1 change)"}},
+      {"more codes than the message lists", tenCodes, "0@5 1@15",
+       {"line 6: code % (2 changes)", "line 7: code & (1 change)", "line 13: code , (1 change)",
+        "and 2 more codes; 11 changes in all."}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.Clear();
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    ASSERT_TRUE(ImportAll(c.text));
+    const std::string path = dir.File("t.vcd");
+    ASSERT_NE(Row("top.clk") ? Row("top.clk") : Row("clk"), nullptr) << RowNames();
+    EXPECT_EQ(Wave(Row("top.clk") ? Row("top.clk") : Row("clk")), c.clk);
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].caption, "VCD Import");
+    const std::string& text = boxes.Shown()[0].text;
+    EXPECT_EQ(text.rfind("These value changes name an identifier code that no $var declares and were left out; "
+                         "the rest of the file is read:\n",
+                         0),
+              0u)
+        << text;
+    for (const std::string& l : c.lines) {
+      const std::string want = l.rfind("and ", 0) == 0 ? "\n" + l : "\n" + path + " " + l;
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\nin:\n" << text;
+    }
+  }
+}
+
+TEST_F(VcdReader, ADeclaredVariableLeftUnchosenOrDeclaredAmongTheValuesIsNoUndeclaredCode) {
+  TVcdSignalLoader* loader = Scan(
+      "$timescale 1ns $end\n$scope module top $end\n$var wire 1 ! clk $end\n$var wire 8 # data [7:0] $end\n"
+      "$upscope $end\n$enddefinitions $end\n#0\n0!\nb0 #\n#5\n1!\nb101 #\n"
+      "$var wire 1 % late $end\n1%\n#10\n0%\n");
+  ASSERT_NE(loader, nullptr);
+  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+    if (TSignal* s = it.GetSignal(); s && std::string(s->name) == "top.clk") loader->ChosenSignals.addAtTail(s);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "top.clk");
+  EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
+}
+
+// A word that is no value change names the variable it seems to change,
+// or the code when no $var declares it.
+TEST_F(VcdReader, AWordThatIsNoValueChangeNamesItsVariableOrCode) {
+  struct {
+    const char* word;
+    const char* says;
+  } cases[] = {
+      {"q!", "\"q!\" is no value change of top.clk: expected a time mark"},
+      {"bxx2 #", "\"bxx2\" is no value change of top.data: expected a time mark"},
+      {"k~", "\"k~\" is no value change (its code ~ is declared by no $var): expected a time mark"},
+      {"r1.5e #", "\"r1.5e\" is no value change of top.data: expected a time mark"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    boxes.Clear();
+    session.reset();
+    session = std::make_unique<TDocumentSession>(*options);
+    std::string text = kLostVar;
+    text.replace(text.find("0\"\n"), 3, std::string(c.word) + "\n");  // line 17
+    ASSERT_TRUE(ImportAll(text));
+    ASSERT_FALSE(boxes.Shown().empty());
+    EXPECT_EQ(boxes.Shown()[0].caption, "VCD Import Error");
+    EXPECT_EQ(boxes.Shown()[0].text.rfind("Error reading " + dir.File("t.vcd") + " at line 17: " + c.says, 0), 0u)
+        << boxes.Shown()[0].text;
+  }
+}
+
 TEST_F(VcdReader, OctalEscapesInNamesAreTheCharactersTheyStandFor) {
   // nvc writes a VHDL name's blank as \040, GTKWave (saving an FST as VCD)
   // likewise in scopes and names; a Verilog escaped name keeps its

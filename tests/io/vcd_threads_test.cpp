@@ -70,6 +70,9 @@ std::string QuirkyDump(int steps, const char* lateFault) {
     if (t % 150 == 0) f += "$comment\n#99999\n1!\n$end\n";
     if (t % 170 == 0) f += "$dumpall\n1!\nb101 \"\n$end\n";
     if (t == 40) f += "$restart\n$end\n";
+    // Codes no $var declares, as a dump spliced from a larger run's.
+    if (t % 60 == 0) f += "1~" + nl + "b101 ~~" + nl;
+    if (t % 310 == 0) f += "0\n~\n";
     if (t == 2001) f += "b1000000001 \"" + nl + "b1x000000000000 #" + nl;  // wider than their variables
     if (t % 210 == 0) f += "$dumpoff\nbx \"\nx!\n$end\n#" + std::to_string(t * 5 + 1) + "\n$dumpon\n1!\n$end\n";
     if (lateFault && t == steps - 3) f += lateFault;
@@ -154,6 +157,7 @@ TEST_F(VcdThreads, WorkersGiveTheRowsAndMessagesOfOneThreadWhereverTheBlocksEnd)
       EXPECT_NE(one.find("[VCD Import Error] Error reading " + path + " at line"), std::string::npos);
     }
     EXPECT_NE(one.find("left out: an empty vector."), std::string::npos);
+    EXPECT_NE(one.find("that no $var declares"), std::string::npos);
     // Blocks of every size: a few lines, a few dozen, a few hundred; the
     // changes applied on the reader's thread or shared among appliers
     // (the values left out are told by different ones).

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -324,8 +326,13 @@ constexpr std::uint32_t kDirectCodes = 1u << 22;
 constexpr std::uint32_t kDirectPageBits = 12;
 constexpr std::uint32_t kDirectPageSize = 1u << kDirectPageBits;
 constexpr std::uint32_t kDirectPageMask = kDirectPageSize - 1;
+// What a code's entry holds when it has no targets: a code some $var
+// declares that was not chosen, or a code no $var declares (its changes
+// are told, as they are left out).
+constexpr int kNotChosen = -1;
+constexpr int kUndeclared = -2;
 int* AbsentCodePage() {
-  static std::vector<int> absent(kDirectPageSize, -1);
+  static std::vector<int> absent(kDirectPageSize, kUndeclared);
   return absent.data();
 }
 
@@ -588,6 +595,20 @@ class TVcdApply {
   };
   std::vector<TOrder> leftOutOrder;
   TOrder fOrder;
+  // Changes of identifier codes that no $var declares (a $var line lost, a
+  // dump spliced from two): the first change of each code, in file order,
+  // and how many it had.  Told by the reader's thread alone, which reads
+  // or is handed every such change in file order.
+  struct TUndeclared {
+    std::string code;
+    long line = 0;
+    std::size_t changes = 0;
+  };
+  std::vector<TUndeclared> undeclared;
+  // Codes a $var among the values declares (read, not shown): no fault.
+  std::unordered_set<std::string> fLateCodes;
+  bool fCodesKnown = false;  // the tables tell a declared code from others
+  [[gnu::noinline]] void UndeclaredCode(std::string_view code, long line);
 
   // The time and the dump block of another applier.
   void FollowTime(const TVcdApply& a) {
@@ -771,6 +792,7 @@ class TVcdApply {
   };
   std::vector<TMidSlot> fMid;
   bool fUseMid = true;
+  std::unordered_map<std::string, std::size_t> fUndeclaredAt;  // code -> its entry in undeclared
 };
 
 class TVcdPass : private TVcdTargetStore, public TVcdApply {
@@ -887,6 +909,9 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
   void AddVCDSignal(const std::string& ref, bool ranged, const std::string& msb, const std::string& lsb,
                     const std::string& kind, long size, std::string& code);
   void PutSelectedSignalsOnHashForLoading();
+  // The entry of a declared code in the tables (kNotChosen until a target
+  // is put there).
+  int& CodeEntry(const std::string& code);
   bool TimeMark(std::string_view digits, long line);
   // The direct table as the value loop holds it, in locals: a level or a
   // flag stored through a char may alias any member, so the compiler read
@@ -928,7 +953,7 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
         if (number != kNoCode) {
           if (number < direct.size) [[likely]]
             return direct.pages[number >> kDirectPageBits][number & kDirectPageMask];
-          return fHashed.empty() ? -1 : Lookup(q, static_cast<std::size_t>(end - q));
+          return fHashed.empty() ? kUndeclared : Lookup(q, static_cast<std::size_t>(end - q));
         }
       }
     }
@@ -951,7 +976,7 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
           end = q + n;
           if (number < direct.size) [[likely]]
             return direct.pages[number >> kDirectPageBits][number & kDirectPageMask];
-          return fHashed.empty() ? -1 : Lookup(q, n);
+          return fHashed.empty() ? kUndeclared : Lookup(q, n);
         }
       }
     }
@@ -977,19 +1002,22 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
     if (!numbered || n == 0) return Lookup(q, n);
     const std::uint32_t number = kCodeOffset[n] + v;
     if (number < DirectSize()) return Direct(number);
-    return fHashed.empty() ? -1 : Lookup(q, n);
+    return fHashed.empty() ? kUndeclared : Lookup(q, n);
   }
   bool Keyword(std::string_view w);
   bool SlowValue(std::string_view w);
+  // For a word that is no value change: whose change it seems to be (the
+  // variables of its code, or the code no $var declares), or nothing.
+  std::string OfWhat(std::string_view w, long line);
   bool MissingCode(std::string_view value, long line) {
     return FailAt("the file ends before the identifier code of the value \"" + std::string(value) + "\"", line);
   }
   int Lookup(const char* p, std::size_t n) const {
     const std::uint32_t number = CodeNumber(p, n);
     if (number < DirectSize()) return Direct(number);
-    if (fHashed.empty()) return -1;
+    if (fHashed.empty()) return kUndeclared;
     auto it = fHashed.find(std::string_view(p, n));
-    return it == fHashed.end() ? -1 : it->second;
+    return it == fHashed.end() ? kUndeclared : it->second;
   }
   void Progress();
   bool ProgressDue() const { return std::chrono::steady_clock::now() - fLastProgress >= std::chrono::milliseconds(100); }
@@ -1220,10 +1248,12 @@ bool TVcdPass::Var() {
   std::string_view w;
   const long line = fIn.line;
   if (!fScanning) {
-    // The loading pass only counts the variables the scanning pass read.
-    for (;;) {
+    // The loading pass only counts the variables the scanning pass read;
+    // the code of one among the values is no code without a $var.
+    for (int words = 0;; ++words) {
       if (!Word(w)) return Fail("parse error ($var without $end)");
       if (w == "$end") break;
+      if (words == 2 && reachedEnd) fLateCodes.emplace(w);
     }
     ++signalCount;
     return true;
@@ -1355,7 +1385,26 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   fScope->AddChildNode(leaf);
 }
 
+int& TVcdPass::CodeEntry(const std::string& code) {
+  const std::uint32_t number = CodeNumber(code.data(), code.size());
+  if (number >= kDirectCodes) return fHashed.try_emplace(code, kNotChosen).first->second;
+  const std::uint32_t page = number >> kDirectPageBits;
+  if (fDirectPages.size() <= page) fDirectPages.resize(page + 1, AbsentCodePage());
+  if (fDirectPages[page] == AbsentCodePage()) {
+    fOwnPages.emplace_back(new int[kDirectPageSize]);
+    std::fill_n(fOwnPages.back().get(), kDirectPageSize, kUndeclared);
+    fDirectPages[page] = fOwnPages.back().get();
+  }
+  int& entry = fDirectPages[page][number & kDirectPageMask];
+  if (entry == kUndeclared) entry = kNotChosen;
+  return entry;
+}
+
 void TVcdPass::PutSelectedSignalsOnHashForLoading() {
+  // Every declared code has its entry, so that a code without one is a
+  // code no $var declares.
+  for (const std::string& code : fLoader.Codes) CodeEntry(code);
+  fCodesKnown = true;
   // The rows already in the diagram, once (asking per chosen signal would
   // walk the rows for each).
   std::unordered_set<const TSignalObj*> rows;
@@ -1398,21 +1447,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     s->PendingState = '\0';
     s->PendingExState = "";
     const int index = static_cast<int>(fTargets.size());
-    const std::string& code = var->second.code;
-    const std::uint32_t number = CodeNumber(code.data(), code.size());
-    int* head;
-    if (number < kDirectCodes) {
-      const std::uint32_t page = number >> kDirectPageBits;
-      if (fDirectPages.size() <= page) fDirectPages.resize(page + 1, AbsentCodePage());
-      if (fDirectPages[page] == AbsentCodePage()) {
-        fOwnPages.emplace_back(new int[kDirectPageSize]);
-        std::fill_n(fOwnPages.back().get(), kDirectPageSize, -1);
-        fDirectPages[page] = fOwnPages.back().get();
-      }
-      head = &fDirectPages[page][number & kDirectPageMask];
-    } else {
-      head = &fHashed.try_emplace(code, -1).first->second;
-    }
+    int* head = &CodeEntry(var->second.code);
     // Targets of one code in the order they were chosen.
     if (*head < 0) {
       *head = index;
@@ -1770,6 +1805,15 @@ void TVcdApply::ApplyScalar(int first, char state, bool asState) {
   }
 }
 
+void TVcdApply::UndeclaredCode(std::string_view code, long line) {
+  if (!fCodesKnown) return;
+  std::string c(code);
+  if (fLateCodes.count(c)) return;
+  auto [at, added] = fUndeclaredAt.try_emplace(c, undeclared.size());
+  if (added) undeclared.push_back({std::move(c), line, 0});
+  ++undeclared[at->second].changes;
+}
+
 void TVcdApply::LeaveOutValue(TTarget& g, long line, std::string_view value, const std::string& why) {
   if (g.refused) return;
   g.refused = true;
@@ -1836,6 +1880,7 @@ bool TVcdPass::SlowValue(std::string_view w) {
     else if (!Word(code)) return MissingCode(w, line);
     const int first = Lookup(code.data(), code.size());
     if (first >= 0) At(first).ApplyScalar(first, state, !reachedEnd);
+    else if (first == kUndeclared) UndeclaredCode(code, line);
     return true;
   }
   std::string value(w);
@@ -1843,6 +1888,7 @@ bool TVcdPass::SlowValue(std::string_view w) {
     // "b !": no bits at all, not even for a variable of none.
     if (!Word(code)) return MissingCode(w, line);
     const int first = Lookup(code.data(), code.size());
+    if (first == kUndeclared) UndeclaredCode(code, line);
     for (int i = first; i >= 0;) {
       TTarget& g = fTargets[static_cast<std::size_t>(i)];
       At(first).LeaveOutValue(g, line, value + " " + std::string(code), "an empty vector");
@@ -1856,12 +1902,14 @@ bool TVcdPass::SlowValue(std::string_view w) {
     if (!Word(code)) return MissingCode(w, line);
     const int first = Lookup(code.data(), code.size());
     if (first >= 0) At(first).ApplyBits(first, std::string_view(value).substr(1), line);
+    else if (first == kUndeclared) UndeclaredCode(code, line);
     return true;
   }
   if ((c == 'r' || c == 'R') && IsReal(w.substr(1))) {
     if (!Word(code)) return MissingCode(value, line);
     const int first = Lookup(code.data(), code.size());
     if (first >= 0) At(first).ApplyText(first, std::string_view(value).substr(1));
+    else if (first == kUndeclared) UndeclaredCode(code, line);
     return true;
   }
   if (c == 's') {
@@ -1877,22 +1925,44 @@ bool TVcdPass::SlowValue(std::string_view w) {
         if (!Word(code)) return MissingCode(value, line);
         const int first = Lookup(code.data(), code.size());
         if (first >= 0) At(first).ApplyScalar(first, state, true);
+        else if (first == kUndeclared) UndeclaredCode(code, line);
         return true;
       }
       std::string text(v);
       if (!Word(code)) return MissingCode(value, line);
       const int first = Lookup(code.data(), code.size());
       if (first >= 0) At(first).ApplyText(first, text);
+      else if (first == kUndeclared) UndeclaredCode(code, line);
       return true;
     }
     const int first = Lookup(v.data(), v.size());
     if (first >= 0) At(first).ApplyText(first, std::string_view(value).substr(1));
+    else if (first == kUndeclared) UndeclaredCode(v, line);
     return true;
   }
-  return FailAt("\"" + value +
-                    "\" is no value change: expected a time mark (#), a level 0 1 x z (or U W L H -) with its "
+  return FailAt("\"" + value + "\" is no value change" + OfWhat(w, line) +
+                    ": expected a time mark (#), a level 0 1 x z (or U W L H -) with its "
                     "identifier code, b and bits, r and a real number, s and a string, or a $ keyword",
                 line);
+}
+
+std::string TVcdPass::OfWhat(std::string_view w, long line) {
+  std::string code;
+  if (std::strchr("bBrR", w[0])) {
+    std::string_view next;
+    if (Word(next) && fIn.line == line) code = next;
+  } else {
+    code = w.substr(1);
+  }
+  if (code.empty()) return "";
+  std::vector<std::string> names;
+  for (const auto& [s, var] : fLoader.Vars)
+    if (var.code == code) names.emplace_back(static_cast<const char*>(s->name));
+  if (names.empty()) return " (its code " + code + " is declared by no $var)";
+  std::sort(names.begin(), names.end());
+  std::string of = " of ";
+  for (std::size_t i = 0; i < names.size(); ++i) of += (i ? ", " : "") + names[i];
+  return of;
 }
 
 bool TVcdPass::Keyword(std::string_view w) {
@@ -1939,6 +2009,7 @@ inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TS
       const int first = LookupCodeAt(q + 1, lim, ce, direct);
       if (ce > q + 1) {
         if (first >= 0) sink.Plain(first, std::string_view(w + 1, static_cast<std::size_t>(q - w - 1)), number);
+        else if (first == kUndeclared) [[unlikely]] sink.Undeclared(q + 1, ce);
         next = ce;
         return kItemRead;
       }
@@ -1955,6 +2026,7 @@ inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TS
         const int first = LookupCodeAt(cq, lim, ce, direct);
         if (ce > cq) {
           if (first >= 0) sink.Bits(first, bits, plain, number);
+          else if (first == kUndeclared) [[unlikely]] sink.Undeclared(cq, ce);
           next = ce;
           return kItemRead;
         }
@@ -1976,6 +2048,7 @@ inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TS
     const char* ce;
     const int first = LookupCodeAt(w + 1, lim, ce, direct);
     if (first >= 0) sink.Level(first, level);
+    else if (first == kUndeclared) [[unlikely]] sink.Undeclared(w + 1, ce);
     next = ce;
     return kItemRead;
   }
@@ -1986,6 +2059,7 @@ inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TS
   if (const char state = StateOf(c); state && e - w > 1) {
     const int first = Lookup(w + 1, static_cast<std::size_t>(e - w - 1));
     if (first >= 0) sink.Level(first, state);
+    else if (first == kUndeclared) [[unlikely]] sink.Undeclared(w + 1, e);
     return kItemRead;
   }
   if ((c == 'b' || c == 'B') && e - w > 1) {
@@ -1999,6 +2073,8 @@ inline int TVcdPass::ReadItem(const char* w, const char* lim, TDirect direct, TS
           std::uint64_t number = 0;
           const bool plain = vcdvalues::BitsToNumber(bits, number);
           sink.Bits(first, bits, plain, number);
+        } else if (first == kUndeclared) [[unlikely]] {
+          sink.Undeclared(q, ce);
         }
         next = ce;
         return kItemRead;
@@ -2071,6 +2147,9 @@ int TVcdPass::ValueLoop() {
       return pass.fPastEnd ? kItemStop : kItemRead;
     }
     [[gnu::always_inline]] void Level(int first, char level) { At(first).ApplyLevel(targets, first, level); }
+    void Undeclared(const char* code, const char* end) {
+      pass.UndeclaredCode(std::string_view(code, static_cast<std::size_t>(end - code)), line);
+    }
   } apply{*this, fTargets.data(), line, fHelpers.empty()};
   for (;;) {
     SkipSeparators(p, lim, line);
@@ -2156,6 +2235,9 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
       *out++ = t;
     } else if (kind == TToken::kNumber || kind == TToken::kLevel || kind == TToken::kBits) {
       *outs[owner[first]]++ = t;
+    } else if (kind == TToken::kUndeclared) {
+      // Told by the reader's thread, whose share is the first.
+      *outs[0]++ = t;
     } else {
       for (std::size_t k = 0; k < appliers; ++k) *outs[k]++ = t;
     }
@@ -2193,6 +2275,9 @@ void TVcdPass::Tokenise(vcdblocks::TBlock& b) const {
     }
     [[gnu::always_inline]] void Level(int first, char level) {
       emit(TToken::kLevel, first, 0, static_cast<unsigned char>(level));
+    }
+    void Undeclared(const char* code, const char* end) {
+      emit(TToken::kUndeclared, 0, offsetOf(code), withLine(static_cast<std::uint64_t>(end - code)));
     }
   } tokens{fPlainWidth.data(), put, off, lineAbove};
   for (;;) {
@@ -2252,6 +2337,10 @@ const vcdblocks::TToken* TVcdApply::ApplyTokens(const vcdblocks::TBlock& b, cons
       }
       case TToken::kKeyword:
         DumpKeyword(std::string_view(base + t->offset, static_cast<std::size_t>(t->value)));
+        break;
+      case TToken::kUndeclared:
+        UndeclaredCode(std::string_view(base + t->offset, static_cast<std::size_t>(t->value & 0xFFFFFFFFu)),
+                       startLine + static_cast<long>(t->value >> 32));
         break;
       case TToken::kSlow:
         return t;
@@ -2562,6 +2651,24 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   if (!pass.leftOutValues.empty()) {
     std::string text = "These values cannot be given to their variables and were left out; the rest of the file is read:";
     for (const std::string& l : pass.leftOutValues) text += "\n" + l;
+    kv::MessageBox(text, "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
+  if (!pass.undeclared.empty()) {
+    std::string text =
+        "These value changes name an identifier code that no $var declares and were left out; the rest of the file "
+        "is read:";
+    constexpr std::size_t kListed = 8;
+    std::size_t changes = 0;
+    for (std::size_t i = 0; i < pass.undeclared.size(); ++i) {
+      const auto& u = pass.undeclared[i];
+      changes += u.changes;
+      if (i < kListed)
+        text += "\n" + std::string(loader.FileName) + " line " + std::to_string(u.line) + ": code " + u.code + " (" +
+                std::to_string(u.changes) + (u.changes == 1 ? " change)" : " changes)");
+    }
+    if (pass.undeclared.size() > kListed)
+      text += "\nand " + std::to_string(pass.undeclared.size() - kListed) + " more codes; " +
+              std::to_string(changes) + " changes in all.";
     kv::MessageBox(text, "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
   }
   if (reachedEnd) *reachedEnd = pass.reachedEnd;

@@ -34,6 +34,8 @@ struct TToken {
     kKeyword,  // offset and value (length): a $dumpvars, $dumpall, $dumpon, $dumpoff or $end
     kSlow,     // from offset to value's low half (a line start), the reader reads the words
                // itself; value's high half: the line (relative) of offset
+    kUndeclared,  // offset: an identifier code no $var declares; value: its length, and the line
+                  // (relative) above 32
   };
   std::uint64_t value;
   std::uint32_t offset;
