@@ -1057,6 +1057,30 @@ TEST_F(VcdReader, ADeclaredVariableLeftUnchosenOrDeclaredAmongTheValuesIsNoUndec
   EXPECT_TRUE(boxes.Shown().empty()) << boxes.Shown()[0].text;
 }
 
+// Codes spread over the whole range of four characters, each far from the
+// next (a producer numbering its variables sparsely): unchosen ones are no
+// undeclared codes either, and a code beyond them all still is.
+TEST_F(VcdReader, SparseCodesLeftUnchosenAreNoUndeclaredCodes) {
+  std::string text = "$timescale 1ns $end\n$scope module top $end\n";
+  std::string values;
+  for (char c = '!'; c < '!' + 24; ++c) {
+    const std::string code = std::string("!!") + c + "!";
+    text += "$var wire 1 " + code + " s" + std::to_string(c - '!') + " $end\n";
+    values += "1" + code + "\n";
+  }
+  text += "$upscope $end\n$enddefinitions $end\n#0\n" + values + "#5\n1~~~~~\n#10\n";
+  TVcdSignalLoader* loader = Scan(text);
+  ASSERT_NE(loader, nullptr);
+  for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
+    if (TSignal* s = it.GetSignal(); s && std::string(s->name) == "top.s3") loader->ChosenSignals.addAtTail(s);
+  loader->LoadSelectedSignals(&loader->ChosenSignals);
+  EXPECT_EQ(RowNames(), "top.s3");
+  EXPECT_EQ(Wave(Row("top.s3")), "1@10");
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_NE(boxes.Shown()[0].text.find(dir.File("t.vcd") + " line 55: code ~~~~~ (1 change)"), std::string::npos)
+      << boxes.Shown()[0].text;
+}
+
 // A word that is no value change names the variable it seems to change,
 // or the code when no $var declares it.
 TEST_F(VcdReader, AWordThatIsNoValueChangeNamesItsVariableOrCode) {

@@ -331,9 +331,9 @@ constexpr std::uint32_t kDirectPageMask = kDirectPageSize - 1;
 // are told, as they are left out).
 constexpr int kNotChosen = -1;
 constexpr int kUndeclared = -2;
-int* AbsentCodePage() {
-  static std::vector<int> absent(kDirectPageSize, kUndeclared);
-  return absent.data();
+int* AbsentCodePage(int entry) {
+  static std::vector<int> undeclared(kDirectPageSize, kUndeclared), notChosen(kDirectPageSize, kNotChosen);
+  return entry == kUndeclared ? undeclared.data() : notChosen.data();
 }
 
 struct TCodeHash {
@@ -910,8 +910,9 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
                     const std::string& kind, long size, std::string& code);
   void PutSelectedSignalsOnHashForLoading();
   // The entry of a declared code in the tables (kNotChosen until a target
-  // is put there).
-  int& CodeEntry(const std::string& code);
+  // is put there); with make false no page is made for it (null then,
+  // unless it is hashed).
+  int* CodeEntry(const std::string& code, bool make = true);
   bool TimeMark(std::string_view digits, long line);
   // The direct table as the value loop holds it, in locals: a level or a
   // flag stored through a char may alias any member, so the compiler read
@@ -1068,6 +1069,7 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
   // Identifier code -> the first of its targets.
   std::vector<int*> fDirectPages;
   std::vector<std::unique_ptr<int[]>> fOwnPages;
+  int* fAbsentPage = AbsentCodePage(kUndeclared);  // pages without a chosen code
   std::unordered_map<std::string, int, TCodeHash, std::equal_to<>> fHashed;
   // The first refill shows the progress (and so may stop the read).
   std::chrono::steady_clock::time_point fLastProgress{};
@@ -1385,25 +1387,34 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   fScope->AddChildNode(leaf);
 }
 
-int& TVcdPass::CodeEntry(const std::string& code) {
+int* TVcdPass::CodeEntry(const std::string& code, bool make) {
   const std::uint32_t number = CodeNumber(code.data(), code.size());
-  if (number >= kDirectCodes) return fHashed.try_emplace(code, kNotChosen).first->second;
+  if (number >= kDirectCodes) return &fHashed.try_emplace(code, kNotChosen).first->second;
   const std::uint32_t page = number >> kDirectPageBits;
-  if (fDirectPages.size() <= page) fDirectPages.resize(page + 1, AbsentCodePage());
-  if (fDirectPages[page] == AbsentCodePage()) {
+  if (fDirectPages.size() <= page) fDirectPages.resize(page + 1, fAbsentPage);
+  if (!make) return nullptr;
+  if (fDirectPages[page] == fAbsentPage) {
     fOwnPages.emplace_back(new int[kDirectPageSize]);
-    std::fill_n(fOwnPages.back().get(), kDirectPageSize, kUndeclared);
+    std::fill_n(fOwnPages.back().get(), kDirectPageSize, fAbsentPage[0]);
     fDirectPages[page] = fOwnPages.back().get();
   }
   int& entry = fDirectPages[page][number & kDirectPageMask];
   if (entry == kUndeclared) entry = kNotChosen;
-  return entry;
+  return &entry;
 }
 
 void TVcdPass::PutSelectedSignalsOnHashForLoading() {
   // Every declared code has its entry, so that a code without one is a
-  // code no $var declares.
-  for (const std::string& code : fLoader.Codes) CodeEntry(code);
+  // code no $var declares; unless the codes are so sparse that their pages
+  // would take more than a few hundred bytes a variable (16 KiB a page):
+  // then every code the direct table holds no target for is taken as
+  // declared.
+  std::unordered_set<std::uint32_t> pages;
+  for (const std::string& code : fLoader.Codes)
+    if (const std::uint32_t n = CodeNumber(code.data(), code.size()); n < kDirectCodes) pages.insert(n >> kDirectPageBits);
+  const bool dense = pages.size() <= 16 + fLoader.Codes.size() / 64;
+  fAbsentPage = AbsentCodePage(dense ? kUndeclared : kNotChosen);
+  for (const std::string& code : fLoader.Codes) CodeEntry(code, dense);
   fCodesKnown = true;
   // The rows already in the diagram, once (asking per chosen signal would
   // walk the rows for each).
@@ -1447,7 +1458,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     s->PendingState = '\0';
     s->PendingExState = "";
     const int index = static_cast<int>(fTargets.size());
-    int* head = &CodeEntry(var->second.code);
+    int* head = CodeEntry(var->second.code);
     // Targets of one code in the order they were chosen.
     if (*head < 0) {
       *head = index;
@@ -1808,7 +1819,7 @@ void TVcdApply::ApplyScalar(int first, char state, bool asState) {
 void TVcdApply::UndeclaredCode(std::string_view code, long line) {
   if (!fCodesKnown) return;
   std::string c(code);
-  if (fLateCodes.count(c)) return;
+  if (fLateCodes.count(c) || fLoader.Codes.count(c)) return;
   auto [at, added] = fUndeclaredAt.try_emplace(c, undeclared.size());
   if (added) undeclared.push_back({std::move(c), line, 0});
   ++undeclared[at->second].changes;
