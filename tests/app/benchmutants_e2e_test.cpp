@@ -1,15 +1,18 @@
 // Generated benches judged against mutated designs.  For each diagram of
 // the kinds users draw (compared rows one bit and bus wide, don't-care and
 // Z segments, uncertain edges, full-expect sample windows, overlapping ones
-// on a compared row, sample points, several clocks) Export Test Bench
-// writes the Verilog and the VHDL bench; the design is a waveform that
+// on a compared row, sample points, several clocks, delays that wait for
+// the design) Export Test Bench writes the Verilog and the VHDL bench; the
+// design is a waveform that
 // equals the diagram, and each mutant changes one row for a while (a wrong
 // value, one bit of a bus, a late or early edge, glitches of 0.5 ns and of
 // one base unit, an x, a z, a wrong value at the first or the last instant
 // of a window).  A mutant that differs inside a checked segment or window
 // must fail (exit 1, the row and the time of the fault in the message), one
-// outside every check must pass.  The bench runs under Icarus Verilog, the
-// program's own engine (drelcmd) and GHDL; a tool that is missing is said
+// outside every check must pass.  A delay whose ending edge waits for the
+// design's edge: that edge coming late within the timeout passes, after
+// it or never fails, whatever the timeout's action.  The bench runs under
+// Icarus Verilog, the program's own engine (drelcmd) and GHDL; a tool that is missing is said
 // and skipped.  The design reads the number of its mutant from a file, so
 // that each language compiles once per diagram.
 //
@@ -71,6 +74,19 @@ struct TSample {
   bool full;
 };
 
+// A delay from an edge of one row to an edge of another (the event
+// numbers of the file, 1 the end of the first segment) whose ending edge
+// the bench drives once its condition holds, waiting at most the timeout.
+struct TDelay {
+  std::string name, from;
+  int fromEvent;
+  std::string to;
+  int toEvent;
+  std::string verilog, vhdl;  // the condition in each language
+  int timeout;                 // ns, 0 none
+  std::string action;
+};
+
 struct TDiagram {
   const char* what;
   std::vector<TRow> rows;
@@ -78,6 +94,7 @@ struct TDiagram {
   int clocks;  // CLK (20 ns), and CLK2 (30 ns) when 2
   long long end;
   int runs = 1;  // the bench's calls of the diagram, one after the other
+  std::vector<TDelay> delays = {};
 };
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
@@ -137,6 +154,24 @@ const std::vector<TDiagram>& Diagrams() {
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
        1,
        80000},
+      // The bench drives req's fall once the design's ack is high, waiting
+      // 10 ns at most from the fall's drawn time.
+      {"a delay that waits for the design's edge, aborting the diagram on its timeout",
+       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
+        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Abort Diagram"}}},
+      {"a delay that waits for the design's edge and does the transition on its timeout",
+       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
+        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Do Edge Transition"}}},
   };
   return d;
 }
@@ -165,7 +200,7 @@ std::string Bits(const std::string& level, int width, const std::string& radix =
   return Hex2Bits(level, width);
 }
 
-std::string Tim(const TDiagram& d) {
+std::string Tim(const TDiagram& d, bool vhdl = false) {
   std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
   t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
   if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
@@ -195,6 +230,19 @@ std::string Tim(const TDiagram& d) {
          "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
          "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\t" +
          (s.full ? "TRUE" : "FALSE") + "\nPROPS!\n!\n\n";
+  }
+  for (const TDelay& w : d.delays) {
+    const auto position = [&](const std::string& row) {
+      int n = d.clocks;
+      for (const TRow& r : d.rows)
+        if (r.name == row) break;
+        else ++n;
+      return "S" + std::to_string(n);
+    };
+    t += "DELAY\t" + w.name + "\nFROM\t" + w.from + "\tE" + std::to_string(w.fromEvent) + "\t" + position(w.from) + "\nTO\t" + w.to + "\tE" +
+         std::to_string(w.toEvent) + "\t" + position(w.to) + "\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\nEnableHdlCodeGeneration\tTrue\n" +
+         "BooleanExpression\t" + (vhdl ? w.vhdl : w.verilog) + "\nTimeoutValue\t" + std::to_string(w.timeout) + "\nTimeoutAction\t" + w.action +
+         "\nPROPS!\n!\n\n";
   }
   t += "MARKER\tEND\nTIME\t" + std::to_string(d.end) +
        ".000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
@@ -339,6 +387,10 @@ struct TMutant {
   bool changed = false;  // "changed inside its window", else "is"
   bool startsWindow = false;  // the wrong value comes at a window's first instant
   bool point = false;         // made around a sample point
+  // Set: the text the bench's first error gives (the Verilog bench's
+  // followed by " at " and the time in ns).
+  std::string message = "";
+  long long messageAt = 0;
 };
 
 std::string Invert(const std::string& bits) {
@@ -438,6 +490,31 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
     // check holds that instant).
     if (c.from > 1) add("a wrong value just before" + where, c.row, Pulse(w, c.from - 1, c.from, wrong));
     add("a wrong value just after" + where, c.row, Pulse(w, c.to + 1, c.to + 2, wrong));
+  }
+  // A waited edge of the design that comes later than drawn: within the
+  // delay's timeout the bench waits for it, after it or never it fails.
+  for (const TDelay& w : d.delays) {
+    const TRow* from = nullptr;
+    const TRow* to = nullptr;
+    for (const TRow& r : d.rows) {
+      if (r.name == w.from) from = &r;
+      if (r.name == w.to) to = &r;
+    }
+    const TSegment& e = from->segments[w.fromEvent - 1];
+    const TSegment& f = to->segments[w.toEvent - 1];
+    const long long edge = (e.min + e.max) / 2, wait = (f.min + f.max) / 2, deadline = wait + w.timeout * 1000LL;
+    const long long next = (from->segments[w.fromEvent].min + from->segments[w.fromEvent].max) / 2;
+    const TWave& wave = drawn[w.from];
+    const std::string before = At(wave, edge - 1);
+    const std::string where = " of delay " + w.name;
+    add("the waited edge late, within the timeout" + where, w.from, Pulse(wave, edge, (wait + deadline) / 2, before));
+    TMutant late = out.back();
+    out.pop_back();
+    add("the waited edge after the timeout" + where, w.from, Pulse(wave, edge, (deadline + next) / 2, before));
+    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    add("the waited edge never coming" + where, w.from, Pulse(wave, edge, next, before));
+    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    out.push_back(late);
   }
   // Glitches in every stretch of a row that no check holds.
   for (const auto& [row, w] : drawn) {
@@ -613,6 +690,12 @@ std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl, bool staged = 
   const size_t at = v.out.find(mark);
   if (at == std::string::npos) return "no error message";
   const std::string line = v.out.substr(at + mark.size(), v.out.find('\n', at) - at - mark.size());
+  if (!m->message.empty()) {
+    const std::string want = m->message + (vhdl ? "" : " at " + Ns(m->messageAt));
+    if (line != want) return "says \"" + line + "\", not \"" + want + "\"";
+    if (v.out.find("FAILED: 1 error,") == std::string::npos) return "counts the fault more than once";
+    return "";
+  }
   std::string want = m->label + " at " + Ns(m->at) + ": " + m->row;
   want += m->changed ? " changed inside its window, expected " + m->expected : " is " + Printed(m->got, vhdl) + ", expected " + m->expected;
   // A wrong value that comes in the same step as the window's first check
@@ -630,7 +713,7 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
   // shipped template in the language: the bench's text.
   std::string Export(const TDiagram& d, const std::string& design, bool vhdl) {
     const std::string ext = vhdl ? ".vhd" : ".v";
-    kvtest::WriteFile(dir.File("d.tim"), Tim(d));
+    kvtest::WriteFile(dir.File("d.tim"), Tim(d, vhdl));
     kvtest::WriteFile(dir.File("dut" + ext), design);
     // The template calls the diagram again before its calls as the
     // generator writes them (the user's own call of the macro).
@@ -667,7 +750,7 @@ TEST_P(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
     // glitches outside every check; the sweep runs every kind.
     if (!sweep)
       std::erase_if(mutants, [](const TMutant& m) {
-        for (const char* kind : {"a wrong value at the ", "a wrong value in ", "one bit ", "a wrong value just before", "a glitch outside"})
+        for (const char* kind : {"a wrong value at the ", "a wrong value in ", "one bit ", "a wrong value just before", "a glitch outside", "the waited edge"})
           if (m.what.rfind(kind, 0) == 0) return false;
         return true;
       });
