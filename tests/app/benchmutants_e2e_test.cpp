@@ -95,6 +95,7 @@ struct TDiagram {
   long long end;
   int runs = 1;  // the bench's calls of the diagram, one after the other
   std::vector<TDelay> delays = {};
+  int selection = 1;  // the project's delays: 0 minimum, 1 typical, 2 maximum
 };
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
@@ -154,6 +155,25 @@ const std::vector<TDiagram>& Diagrams() {
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
        1,
        80000},
+      {"a compared row with an uncertain edge, the project's minimum delays",
+       {{"a", 'd', 1, {{"0", 20000, 20000}, {"1", 40000, 40000}, {"0", 80000, 80000}}},
+        {"q", 'c', 1, {{"0", 10000, 10000}, {"1", 30000, 30000}, {"X", 50000, 50000}, {"1", 60000, 62000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {},
+       0},
+      {"compared rows with uncertain edges and tolerances, the project's maximum delays",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"n", 'c', 8, {{"10", 20000, 20000}, {"200", 40000, 44000}, {"X", 50000, 50000}, {"7", 80000, 80000}}, "dec", 2, 1},
+        {"q", 'c', 1, {{"0", 10000, 10000}, {"1", 30000, 33000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {},
+       2},
       // The bench drives req's fall once the design's ack is high, waiting
       // 10 ns at most from the fall's drawn time.
       {"a delay that waits for the design's edge, aborting the diagram on its timeout",
@@ -727,6 +747,7 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
     TSimulationProject* p = GetCurrentSimulationProject();
     if (!p) return "";
     p->SetSimulationLanguageDialect(vhdl ? "VHDL 93" : "Verilog");
+    p->SetDelayType(d.selection);
     for (const std::string& f : {"dut" + ext, std::string("d.tim"), "tb" + ext}) p->AddFile(dir.File(f).c_str(), false, true);
     run->Trigger(209);  // Export Test Bench
     std::string bench = kvtest::ReadFile(dir.File("untitled_tb" + ext));
