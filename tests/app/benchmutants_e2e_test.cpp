@@ -72,6 +72,9 @@ struct TSample {
   std::string name, row;
   long long min, max;
   bool full;
+  // Set: a triggered sample, which the named sample's match triggers; its
+  // min and max count from that sample's time.
+  std::string trigger = "";
 };
 
 // A delay from an edge of one row to an edge of another (the event
@@ -174,6 +177,15 @@ const std::vector<TDiagram>& Diagrams() {
        1,
        {},
        2},
+      {"a sample point whose match triggers a sample point and a full-expect window",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"s", 's', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}},
+        {"v", 's', 4, {{"3", 30000, 30000}, {"C", 70000, 70000}, {"3", 80000, 80000}}}},
+       {{"tr", "s", 25000, 25000, true},
+        {"tr_THEN", "s", 20000, 20000, true, "tr"},
+        {"tw_THEN", "v", 15000, 35000, true, "tr"}},
+       1,
+       80000},
       // The bench drives req's fall once the design's ack is high, waiting
       // 10 ns at most from the fall's drawn time.
       {"a delay that waits for the design's edge, aborting the diagram on its timeout",
@@ -244,10 +256,18 @@ std::string Tim(const TDiagram& d, bool vhdl = false) {
     char min[32], max[32];
     std::snprintf(min, sizeof min, "%.3f", s.min / 1000.0);
     std::snprintf(max, sizeof max, "%.3f", s.max / 1000.0);
-    t += "PARM\t" + s.name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\nSAMPLE\t" + s.name + "\nID\tID" +
-         std::to_string(++id) + "\nRELATIVE\t0\nTO\t" + s.row +
+    bool triggers = false;
+    int from = 0;
+    for (size_t i = 0; i < d.samples.size(); ++i) {
+      triggers = triggers || d.samples[i].trigger == s.name;
+      if (d.samples[i].name == s.trigger) from = static_cast<int>(i) + 1;
+    }
+    t += "PARM\t" + s.name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\n" +
+         (from ? "TRIGGEREDSAMPLE\t" : "SAMPLE\t") + s.name + "\nID\tID" + std::to_string(++id) +
+         (from ? "\nTYPE\tThen\nFROM\tID" + std::to_string(from) : std::string("\nRELATIVE\t0")) + "\nTO\t" + s.row +
          "\tS1\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
-         "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
+         "IF\tSample state matches\nIFTEXT\t\nTHEN\t" + (triggers ? "Trigger Sample" : "Do Nothing") +
+         "\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
          "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\t" +
          (s.full ? "TRUE" : "FALSE") + "\nPROPS!\n!\n\n";
   }
@@ -361,7 +381,9 @@ std::vector<TCheck> Checks(const TDiagram& d) {
       if (s.level != "X" && stop > start) runs.push_back({r.name, "row " + r.name, Bits(s.level, r.width, r.radix), s.level, start, stop});
     }
   }
-  for (const TSample& s : d.samples) {
+  for (TSample s : d.samples) {
+    for (const TSample& t : d.samples)
+      if (t.name == s.trigger) s.min += t.min, s.max += t.min;
     const TRow& r = *rows[s.row];
     std::string level = "X";
     for (const TSegment& g : r.segments)
