@@ -99,6 +99,8 @@ struct TDiagram {
   int runs = 1;  // the bench's calls of the diagram, one after the other
   std::vector<TDelay> delays = {};
   int selection = 1;  // the project's delays: 0 minimum, 1 typical, 2 maximum
+  // Called looping, the diagram's timeout ends it after its runs.
+  bool looping = false;
 };
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
@@ -153,6 +155,15 @@ const std::vector<TDiagram>& Diagrams() {
        1,
        80000,
        2},
+      {"a compared row with overlapping sample windows, the diagram called looping up to its timeout of two lengths",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"q", 'c', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
+       {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
+       1,
+       80000,
+       2,
+       {},
+       1,
+       true},
       {"a bus checked by a window and a sample point",
        {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"v", 's', 8, {{"00", 20000, 20000}, {"5A", 60000, 60000}, {"FF", 80000, 80000}}}},
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
@@ -234,6 +245,7 @@ std::string Bits(const std::string& level, int width, const std::string& radix =
 
 std::string Tim(const TDiagram& d, bool vhdl = false) {
   std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
+  if (d.looping) t += "DIAGRAMTESTBENCHSETTINGS\nTimeOutInDiagramLengths\t" + std::to_string(d.runs) + "\n!\n\n";
   t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
   if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
   const auto event = [](const TRow& r, int n, const TSegment& g, long long min, long long max) {
@@ -761,7 +773,7 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
     // generator writes them (the user's own call of the macro).
     std::string tb = kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext);
     const std::string calls = vhdl ? "\n--@ CALLS" : "\n//@ CALLS";
-    for (int run = 1; run < d.runs; ++run) tb.insert(tb.find(calls) + 1, vhdl ? "    d(untitled);\n" : "      d;\n");
+    for (int run = 1; run < d.runs && !d.looping; ++run) tb.insert(tb.find(calls) + 1, vhdl ? "    d(untitled);\n" : "      d;\n");
     kvtest::WriteFile(dir.File("tb" + ext), tb);
     std::filesystem::remove(dir.File("untitled_tb" + ext));
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
@@ -774,6 +786,14 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
     run->Trigger(209);  // Export Test Bench
     std::string bench = kvtest::ReadFile(dir.File("untitled_tb" + ext));
     run.reset();
+    if (d.looping) {
+      // The user's call of the diagram that loops.
+      const std::string call = vhdl ? "    d(untitled);\n" : "      d;\n";
+      const size_t at = bench.rfind(call);
+      if (at == std::string::npos) return "";
+      bench.replace(at, call.size(), vhdl ? "    d_looping(untitled);\n" : "      d_looping;\n");
+      kvtest::WriteFile(dir.File("untitled_tb" + ext), bench);
+    }
     return bench;
   }
 };
