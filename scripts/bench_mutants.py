@@ -23,7 +23,8 @@ KINDS = [
     "a wrong value in", "one bit", "a late edge", "an early edge", "a glitch of 0.5 ns", "a glitch of 1 ps", "an x",
     "a z", "a wrong value at the first instant", "a wrong value at the last instant", "the edge before as late",
     "the edge after as early", "a wrong value just before", "a wrong value just after", "a glitch outside every check",
-    "the design as drawn",
+    "the design as drawn", "the waited edge late, within the timeout", "the waited edge after the timeout",
+    "the waited edge never coming",
 ]
 
 

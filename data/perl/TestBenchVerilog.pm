@@ -309,11 +309,14 @@ sub DiagramTasks {
                 $n =~ s/\W/_/g;
                 push @t, "      // delay $it->{name}: waits for $it->{condition}";
                 if ($it->{timeout} > 0) {
-                    my $timeout = $it->{action} =~ /^Abort Diagram$/i
-                      ? "begin \$display(\"Error: delay $it->{name} timed out at %t\", \$realtime); tb_errors = tb_errors + 1; tb_status_driver = TB_ABORT; disable ${m}_body; end"
-                      : "begin \$display(\"Warning: delay $it->{name} timed out at %t\", \$realtime); tb_warnings = tb_warnings + 1; disable $n; end";
+                    # The design's edge that did not come in time is its
+                    # fault whatever the bench does next: abort the diagram,
+                    # or go on as drawn.
+                    my $next = $it->{action} =~ /^Abort Diagram$/i ? "tb_status_driver = TB_ABORT; disable ${m}_body;" : "disable $n;";
                     push @t, "      fork : $n", "        begin wait ($it->{condition}); disable $n; end",
-                      "        begin #" . TestBenchGenerator::Num($it->{timeout}) . " $timeout", "      join";
+                      "        begin", "          #" . TestBenchGenerator::Num($it->{timeout}) . ";",
+                      "          \$display(\"Error: delay $it->{name} timed out at %t\", \$realtime);", "          tb_errors = tb_errors + 1;",
+                      "          $next", "        end", "      join";
                 } else {
                     push @t, "      wait ($it->{condition});";
                 }

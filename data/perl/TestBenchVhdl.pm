@@ -540,12 +540,9 @@ sub DiagramProcess {
                     push @t, "      tb_now := now;", "      if not ($it->{condition}) then",
                       "        wait until ($it->{condition}) for " . Time($g, $it->{timeout}) . ";", "      end if;",
                       "      if not ($it->{condition}) then";
-                    if ($it->{action} =~ /^Abort Diagram$/i) {
-                        push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;",
-                          "        tb_status_$m <= TB_ABORT;", "        return;";
-                    } else {
-                        push @t, "        report \"delay $it->{name} timed out\" severity warning;", "        tb_warnings := tb_warnings + 1;";
-                    }
+                    # The design's fault whatever the bench does next.
+                    push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;";
+                    push @t, "        tb_status_$m <= TB_ABORT;", "        return;" if $it->{action} =~ /^Abort Diagram$/i;
                     push @t, "      end if;";
                 } else {
                     push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";

@@ -1,15 +1,18 @@
 // Generated benches judged against mutated designs.  For each diagram of
 // the kinds users draw (compared rows one bit and bus wide, don't-care and
 // Z segments, uncertain edges, full-expect sample windows, overlapping ones
-// on a compared row, sample points, several clocks) Export Test Bench
-// writes the Verilog and the VHDL bench; the design is a waveform that
+// on a compared row, sample points, several clocks, delays that wait for
+// the design) Export Test Bench writes the Verilog and the VHDL bench; the
+// design is a waveform that
 // equals the diagram, and each mutant changes one row for a while (a wrong
 // value, one bit of a bus, a late or early edge, glitches of 0.5 ns and of
 // one base unit, an x, a z, a wrong value at the first or the last instant
 // of a window).  A mutant that differs inside a checked segment or window
 // must fail (exit 1, the row and the time of the fault in the message), one
-// outside every check must pass.  The bench runs under Icarus Verilog, the
-// program's own engine (drelcmd) and GHDL; a tool that is missing is said
+// outside every check must pass.  A delay whose ending edge waits for the
+// design's edge: that edge coming late within the timeout passes, after
+// it or never fails, whatever the timeout's action.  The bench runs under
+// Icarus Verilog, the program's own engine (drelcmd) and GHDL; a tool that is missing is said
 // and skipped.  The design reads the number of its mutant from a file, so
 // that each language compiles once per diagram.
 //
@@ -69,6 +72,22 @@ struct TSample {
   std::string name, row;
   long long min, max;
   bool full;
+  // Set: a triggered sample, which the named sample's match triggers; its
+  // min and max count from that sample's time.
+  std::string trigger = "";
+};
+
+// A delay from an edge of one row to an edge of another (the event
+// numbers of the file, 1 the end of the first segment) whose ending edge
+// the bench drives once its condition holds, waiting at most the timeout.
+struct TDelay {
+  std::string name, from;
+  int fromEvent;
+  std::string to;
+  int toEvent;
+  std::string verilog, vhdl;  // the condition in each language
+  int timeout;                 // ns, 0 none
+  std::string action;
 };
 
 struct TDiagram {
@@ -78,6 +97,10 @@ struct TDiagram {
   int clocks;  // CLK (20 ns), and CLK2 (30 ns) when 2
   long long end;
   int runs = 1;  // the bench's calls of the diagram, one after the other
+  std::vector<TDelay> delays = {};
+  int selection = 1;  // the project's delays: 0 minimum, 1 typical, 2 maximum
+  // Called looping, the diagram's timeout ends it after its runs.
+  bool looping = false;
 };
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
@@ -132,11 +155,66 @@ const std::vector<TDiagram>& Diagrams() {
        1,
        80000,
        2},
+      {"a compared row with overlapping sample windows, the diagram called looping up to its timeout of two lengths",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"q", 'c', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}}},
+       {{"w1", "q", 30000, 45000, true}, {"w2", "q", 40000, 50000, true}},
+       1,
+       80000,
+       2,
+       {},
+       1,
+       true},
       {"a bus checked by a window and a sample point",
        {{"a", 'd', 1, {{"0", 80000, 80000}}}, {"v", 's', 8, {{"00", 20000, 20000}, {"5A", 60000, 60000}, {"FF", 80000, 80000}}}},
        {{"vw", "v", 25000, 50000, true}, {"vp", "v", 70000, 70000, true}},
        1,
        80000},
+      {"a compared row with an uncertain edge, the project's minimum delays",
+       {{"a", 'd', 1, {{"0", 20000, 20000}, {"1", 40000, 40000}, {"0", 80000, 80000}}},
+        {"q", 'c', 1, {{"0", 10000, 10000}, {"1", 30000, 30000}, {"X", 50000, 50000}, {"1", 60000, 62000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {},
+       0},
+      {"compared rows with uncertain edges and tolerances, the project's maximum delays",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"n", 'c', 8, {{"10", 20000, 20000}, {"200", 40000, 44000}, {"X", 50000, 50000}, {"7", 80000, 80000}}, "dec", 2, 1},
+        {"q", 'c', 1, {{"0", 10000, 10000}, {"1", 30000, 33000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {},
+       2},
+      {"a sample point whose match triggers a sample point and a full-expect window",
+       {{"a", 'd', 1, {{"0", 80000, 80000}}},
+        {"s", 's', 1, {{"0", 20000, 20000}, {"1", 60000, 60000}, {"0", 80000, 80000}}},
+        {"v", 's', 4, {{"3", 30000, 30000}, {"C", 70000, 70000}, {"3", 80000, 80000}}}},
+       {{"tr", "s", 25000, 25000, true},
+        {"tr_THEN", "s", 20000, 20000, true, "tr"},
+        {"tw_THEN", "v", 15000, 35000, true, "tr"}},
+       1,
+       80000},
+      // The bench drives req's fall once the design's ack is high, waiting
+      // 10 ns at most from the fall's drawn time.
+      {"a delay that waits for the design's edge, aborting the diagram on its timeout",
+       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
+        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Abort Diagram"}}},
+      {"a delay that waits for the design's edge and does the transition on its timeout",
+       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
+        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
+       {},
+       1,
+       80000,
+       1,
+       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Do Edge Transition"}}},
   };
   return d;
 }
@@ -165,8 +243,9 @@ std::string Bits(const std::string& level, int width, const std::string& radix =
   return Hex2Bits(level, width);
 }
 
-std::string Tim(const TDiagram& d) {
+std::string Tim(const TDiagram& d, bool vhdl = false) {
   std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
+  if (d.looping) t += "DIAGRAMTESTBENCHSETTINGS\nTimeOutInDiagramLengths\t" + std::to_string(d.runs) + "\n!\n\n";
   t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
   if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
   const auto event = [](const TRow& r, int n, const TSegment& g, long long min, long long max) {
@@ -189,12 +268,33 @@ std::string Tim(const TDiagram& d) {
     char min[32], max[32];
     std::snprintf(min, sizeof min, "%.3f", s.min / 1000.0);
     std::snprintf(max, sizeof max, "%.3f", s.max / 1000.0);
-    t += "PARM\t" + s.name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\nSAMPLE\t" + s.name + "\nID\tID" +
-         std::to_string(++id) + "\nRELATIVE\t0\nTO\t" + s.row +
+    bool triggers = false;
+    int from = 0;
+    for (size_t i = 0; i < d.samples.size(); ++i) {
+      triggers = triggers || d.samples[i].trigger == s.name;
+      if (d.samples[i].name == s.trigger) from = static_cast<int>(i) + 1;
+    }
+    t += "PARM\t" + s.name + "\nMIN\t" + min + "\nMAX\t" + max + "\nCOMMENT\tNULL\nPROPS!\n!\n\n" +
+         (from ? "TRIGGEREDSAMPLE\t" : "SAMPLE\t") + s.name + "\nID\tID" + std::to_string(++id) +
+         (from ? "\nTYPE\tThen\nFROM\tID" + std::to_string(from) : std::string("\nRELATIVE\t0")) + "\nTO\t" + s.row +
          "\tS1\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\n"
-         "IF\tSample state matches\nIFTEXT\t\nTHEN\tDo Nothing\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
+         "IF\tSample state matches\nIFTEXT\t\nTHEN\t" + (triggers ? "Trigger Sample" : "Do Nothing") +
+         "\nTHENTEXT\t\nELSE\tDisplay Message\nELSETEXT\t\n"
          "THENSEVERITY\tWarning\nELSESEVERITY\tWarning\nFullExpect\t" +
          (s.full ? "TRUE" : "FALSE") + "\nPROPS!\n!\n\n";
+  }
+  for (const TDelay& w : d.delays) {
+    const auto position = [&](const std::string& row) {
+      int n = d.clocks;
+      for (const TRow& r : d.rows)
+        if (r.name == row) break;
+        else ++n;
+      return "S" + std::to_string(n);
+    };
+    t += "DELAY\t" + w.name + "\nFROM\t" + w.from + "\tE" + std::to_string(w.fromEvent) + "\t" + position(w.from) + "\nTO\t" + w.to + "\tE" +
+         std::to_string(w.toEvent) + "\t" + position(w.to) + "\nUSERPLACED\t0\nDISPLAYAS\t6\nCUSTDISPSTRING\t\nEnableHdlCodeGeneration\tTrue\n" +
+         "BooleanExpression\t" + (vhdl ? w.vhdl : w.verilog) + "\nTimeoutValue\t" + std::to_string(w.timeout) + "\nTimeoutAction\t" + w.action +
+         "\nPROPS!\n!\n\n";
   }
   t += "MARKER\tEND\nTIME\t" + std::to_string(d.end) +
        ".000000\nRELATIVETIME\t0.000000\nDISPLAYAS\t5\nMARKERTYPE\tEnd Diagram\n"
@@ -293,7 +393,9 @@ std::vector<TCheck> Checks(const TDiagram& d) {
       if (s.level != "X" && stop > start) runs.push_back({r.name, "row " + r.name, Bits(s.level, r.width, r.radix), s.level, start, stop});
     }
   }
-  for (const TSample& s : d.samples) {
+  for (TSample s : d.samples) {
+    for (const TSample& t : d.samples)
+      if (t.name == s.trigger) s.min += t.min, s.max += t.min;
     const TRow& r = *rows[s.row];
     std::string level = "X";
     for (const TSegment& g : r.segments)
@@ -339,6 +441,10 @@ struct TMutant {
   bool changed = false;  // "changed inside its window", else "is"
   bool startsWindow = false;  // the wrong value comes at a window's first instant
   bool point = false;         // made around a sample point
+  // Set: the text the bench's first error gives (the Verilog bench's
+  // followed by " at " and the time in ns).
+  std::string message = "";
+  long long messageAt = 0;
 };
 
 std::string Invert(const std::string& bits) {
@@ -438,6 +544,31 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
     // check holds that instant).
     if (c.from > 1) add("a wrong value just before" + where, c.row, Pulse(w, c.from - 1, c.from, wrong));
     add("a wrong value just after" + where, c.row, Pulse(w, c.to + 1, c.to + 2, wrong));
+  }
+  // A waited edge of the design that comes later than drawn: within the
+  // delay's timeout the bench waits for it, after it or never it fails.
+  for (const TDelay& w : d.delays) {
+    const TRow* from = nullptr;
+    const TRow* to = nullptr;
+    for (const TRow& r : d.rows) {
+      if (r.name == w.from) from = &r;
+      if (r.name == w.to) to = &r;
+    }
+    const TSegment& e = from->segments[w.fromEvent - 1];
+    const TSegment& f = to->segments[w.toEvent - 1];
+    const long long edge = (e.min + e.max) / 2, wait = (f.min + f.max) / 2, deadline = wait + w.timeout * 1000LL;
+    const long long next = (from->segments[w.fromEvent].min + from->segments[w.fromEvent].max) / 2;
+    const TWave& wave = drawn[w.from];
+    const std::string before = At(wave, edge - 1);
+    const std::string where = " of delay " + w.name;
+    add("the waited edge late, within the timeout" + where, w.from, Pulse(wave, edge, (wait + deadline) / 2, before));
+    TMutant late = out.back();
+    out.pop_back();
+    add("the waited edge after the timeout" + where, w.from, Pulse(wave, edge, (deadline + next) / 2, before));
+    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    add("the waited edge never coming" + where, w.from, Pulse(wave, edge, next, before));
+    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    out.push_back(late);
   }
   // Glitches in every stretch of a row that no check holds.
   for (const auto& [row, w] : drawn) {
@@ -613,6 +744,12 @@ std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl, bool staged = 
   const size_t at = v.out.find(mark);
   if (at == std::string::npos) return "no error message";
   const std::string line = v.out.substr(at + mark.size(), v.out.find('\n', at) - at - mark.size());
+  if (!m->message.empty()) {
+    const std::string want = m->message + (vhdl ? "" : " at " + Ns(m->messageAt));
+    if (line != want) return "says \"" + line + "\", not \"" + want + "\"";
+    if (v.out.find("FAILED: 1 error,") == std::string::npos) return "counts the fault more than once";
+    return "";
+  }
   std::string want = m->label + " at " + Ns(m->at) + ": " + m->row;
   want += m->changed ? " changed inside its window, expected " + m->expected : " is " + Printed(m->got, vhdl) + ", expected " + m->expected;
   // A wrong value that comes in the same step as the window's first check
@@ -630,13 +767,13 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
   // shipped template in the language: the bench's text.
   std::string Export(const TDiagram& d, const std::string& design, bool vhdl) {
     const std::string ext = vhdl ? ".vhd" : ".v";
-    kvtest::WriteFile(dir.File("d.tim"), Tim(d));
+    kvtest::WriteFile(dir.File("d.tim"), Tim(d, vhdl));
     kvtest::WriteFile(dir.File("dut" + ext), design);
     // The template calls the diagram again before its calls as the
     // generator writes them (the user's own call of the macro).
     std::string tb = kvtest::ReadFile(KV_SOURCE_DATA_DIR "/templatefiles/tbench" + ext);
     const std::string calls = vhdl ? "\n--@ CALLS" : "\n//@ CALLS";
-    for (int run = 1; run < d.runs; ++run) tb.insert(tb.find(calls) + 1, vhdl ? "    d(untitled);\n" : "      d;\n");
+    for (int run = 1; run < d.runs && !d.looping; ++run) tb.insert(tb.find(calls) + 1, vhdl ? "    d(untitled);\n" : "      d;\n");
     kvtest::WriteFile(dir.File("tb" + ext), tb);
     std::filesystem::remove(dir.File("untitled_tb" + ext));
     run = std::make_unique<TProgramRun>(QStringList{QString::fromStdString(dir.File("d.tim"))});
@@ -644,10 +781,19 @@ class BenchMutants : public apptest::TScriptStory, public ::testing::WithParamIn
     TSimulationProject* p = GetCurrentSimulationProject();
     if (!p) return "";
     p->SetSimulationLanguageDialect(vhdl ? "VHDL 93" : "Verilog");
+    p->SetDelayType(d.selection);
     for (const std::string& f : {"dut" + ext, std::string("d.tim"), "tb" + ext}) p->AddFile(dir.File(f).c_str(), false, true);
     run->Trigger(209);  // Export Test Bench
     std::string bench = kvtest::ReadFile(dir.File("untitled_tb" + ext));
     run.reset();
+    if (d.looping) {
+      // The user's call of the diagram that loops.
+      const std::string call = vhdl ? "    d(untitled);\n" : "      d;\n";
+      const size_t at = bench.rfind(call);
+      if (at == std::string::npos) return "";
+      bench.replace(at, call.size(), vhdl ? "    d_looping(untitled);\n" : "      d_looping;\n");
+      kvtest::WriteFile(dir.File("untitled_tb" + ext), bench);
+    }
     return bench;
   }
 };
@@ -667,7 +813,7 @@ TEST_P(BenchMutants, EveryMutantInsideACheckFailsAndNoneOutsidePasses) {
     // glitches outside every check; the sweep runs every kind.
     if (!sweep)
       std::erase_if(mutants, [](const TMutant& m) {
-        for (const char* kind : {"a wrong value at the ", "a wrong value in ", "one bit ", "a wrong value just before", "a glitch outside"})
+        for (const char* kind : {"a wrong value at the ", "a wrong value in ", "one bit ", "a wrong value just before", "a glitch outside", "the waited edge"})
           if (m.what.rfind(kind, 0) == 0) return false;
         return true;
       });
