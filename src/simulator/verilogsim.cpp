@@ -813,8 +813,10 @@ void TVerilogSimulator::EndOfSimulation(bool showBox, int status) {
 
 bool TVerilogSimulator::Idle() {
   if (!OnEngineStack()) return CallOnEngineStack([&] { return Idle(); });
+  return RunSlice(gTraceFlag ? kTraceSliceStatements : kSliceStatements);
+}
 
-  int budget = gTraceFlag ? kTraceSliceStatements : kSliceStatements;
+bool TVerilogSimulator::RunSlice(int budget) {
   if (fRunState != kSimRunning) return false;
   ValidateWatchLinks();
   BeginWatchSlice();
@@ -968,7 +970,7 @@ bool TVerilogSimulator::RunOrResume() {
     printf_V(".\n");
     printf_V("Running...\n");
     for (;;) {
-      for (int i = 0; i < kRunBlock && fRunState == kSimRunning; ++i) Idle();
+      RunSlice(kRunBlock * (gTraceFlag ? kTraceSliceStatements : kSliceStatements));
       if ((fProject && fProject->GetReturnToIdle()) || fRunState != kSimRunning) break;
     }
   }

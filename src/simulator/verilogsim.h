@@ -61,12 +61,19 @@ class TVerilogSimulator : public ISimulatorBackEnd {
   std::string GetAssociatedVerilogFile(const char* fileName);
   zembl::tree_node* GetCurrentStatement() const { return fPC; }
 
-  // Statements per idle slice, and idle slices per run block.
+  // Statements per idle slice, and idle slices per run block.  The run
+  // block that Run starts with serves no window between its slices, so it
+  // runs as one slice of as many statements: each slice's end brings the
+  // watched rows up to date, which for thousands of rows costs as much as
+  // a long stretch of the run.
   static constexpr int kSliceStatements = 1000;
   static constexpr int kTraceSliceStatements = 50;
   static constexpr int kRunBlock = 400;
 
  private:
+  // Runs up to budget statements of a running design, the rows brought up
+  // to date at the end; false when it is not running.
+  bool RunSlice(int budget);
   double BeginStep();
   bool EndStep(double t0);
   // One engine statement at the current position; false when the engine

@@ -323,6 +323,8 @@ TSliceCache& SliceCache() {
 
 // Within 30 bits, beside a packed change's value.
 constexpr size_t kMostSliceTimes = size_t{1} << 30;
+// The one-bit changes a slice's log holds at most (8 MB).
+constexpr size_t kMostLogged = size_t{1} << 20;
 
 void DrainAll(bool flush = false);
 
@@ -786,8 +788,15 @@ void LogSlowly(uint32_t index, int value) {
   if (index >= r.decls.size() || !r.decls[index].watched) [[unlikely]] return;
   if (!SliceCache().inSlice) return ChangedNow(r.decls[index].watched);
   // Numbering a new time may drain the log first.
-  const uint32_t time = NowIndex();
+  uint32_t time = NowIndex();
   size_t used = r.Logged();
+  // A long slice drains its log when it is full rather than let it grow
+  // past kMostLogged.
+  if (used == r.room && used >= kMostLogged) {
+    DrainAll();
+    time = NowIndex();
+    used = 0;
+  }
   if (used == r.room) {
     GrowArray(r.log, used, r.room);
     gRowLog.next = r.log.get() + used;

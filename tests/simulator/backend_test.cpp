@@ -173,6 +173,31 @@ TEST_F(BackEnd, IdleRunsNothingUnlessRunning) {
   EXPECT_EQ(host.output.find("n="), std::string::npos);
 }
 
+// The run block that Run starts with is one long slice: it still ends by
+// itself on a design that never does, as each idle slice after it, so the
+// Pause between them is served at once and the run goes on from there.
+TEST_F(BackEnd, APauseBetweenTheSlicesOfAFreeRunStopsItWhereItIs) {
+  Add("forever.v", "module top; reg clk; initial clk = 0; always #5 clk = ~clk; endmodule\n");
+  ASSERT_TRUE(sim->Compile(nullptr));
+  sim->RunOrResume();
+  ASSERT_EQ(sim->GetRunState(), kSimRunning);
+  const double afterBlock = sim->GetSimulationTime();
+  EXPECT_GT(afterBlock, 0.0);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(sim->Idle());
+  EXPECT_EQ(sim->GetRunState(), kSimRunning);
+  const double paused = sim->GetSimulationTime();
+  EXPECT_GT(paused, afterBlock);
+  sim->Break();
+  EXPECT_EQ(sim->GetRunState(), kSimStopped);
+  EXPECT_FALSE(sim->Idle());
+  EXPECT_EQ(sim->GetSimulationTime(), paused);
+  // Resumed, it runs on from there.
+  sim->RunOrResume();
+  EXPECT_EQ(sim->GetRunState(), kSimRunning);
+  EXPECT_GT(sim->GetSimulationTime(), paused);
+  sim->Break();
+}
+
 TEST_F(BackEnd, CompileErrorsGoToTheCompileListAndTheTab) {
   Add("bad.v", "module top; reg a; initial a = ; endmodule\n");
   EXPECT_FALSE(sim->Compile(nullptr));
