@@ -176,6 +176,8 @@ int32_t signed_div(int32_t a, int32_t b, bool remainder) {
   return remainder ? a % b : a / b;
 }
 
+void negate(group* v);
+
 void divide(group* l, const group* r, bool remainder) {
   const int top = gRNumGroups;
   if (is_real) {
@@ -205,12 +207,27 @@ void divide(group* l, const group* r, bool remainder) {
     set_all_x(l, top);
     return;
   }
-  if (is_integer) {
+  if (is_integer && top == 0) {
     if (d[0].aval == 0) {
       set_all_x(l, top);
       return;
     }
     l[0].aval = uint32_t(signed_div(int32_t(l[0].aval), int32_t(d[0].aval), remainder));
+    return;
+  }
+  if (is_integer) {
+    // Integers in a wider expression are extended by their sign, and
+    // divided at its width: -2 / 3 is 0 in every group, not only the first.
+    if (NN_Groups(d, top + 1) == 0) {
+      set_all_x(l, top);
+      return;
+    }
+    const uint32_t sign = gRMask & ~(gRMask >> 1);
+    const bool negative = l[top].aval & sign, by_negative = d[top].aval & sign;
+    if (negative) negate(l);
+    if (by_negative) negate(d);
+    NN_Div(l, l, l, top + 1, d, top + 1, remainder);
+    if (remainder ? negative : negative != by_negative) negate(l);
     return;
   }
   if (top == 0) {
