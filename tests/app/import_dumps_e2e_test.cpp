@@ -134,6 +134,7 @@ TEST_F(ImportDumpsE2E, ADumpChangedWhileItsVariablesAreListedIsRefusedOrReadAsIt
     const char* now;  // the file when OK is clicked
     const char* says;  // the error, or null when it reads
     const char* rows;  // the diagram after OK
+    const char* listed = nullptr;  // the file when the dialog lists it (null: kDump)
   } cases[] = {
       {"run again with the variables in another order",
        "$timescale 1ns $end\n$scope module t $end\n$var wire 4 ! b [3:0] $end\n$var wire 1 \" a $end\n$upscope $end\n"
@@ -142,6 +143,13 @@ TEST_F(ImportDumpsE2E, ADumpChangedWhileItsVariablesAreListedIsRefusedOrReadAsIt
       {"cut in its definitions", "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n",
        "the file has changed since its variables were listed", ""},
       {"grown by a simulation still running", nullptr, nullptr, "t.a 0@10 1@20 0@30\nt.b V@10 V@30\n"},
+      {"grown from its definitions alone", nullptr, nullptr, "t.a 0@10 1@20 0@30\nt.b V@10 V@30\n",
+       "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n$var wire 4 \" b [3:0] $end\n$upscope $end\n"
+       "$enddefinitions $end\n"},
+      {"grown from the first word after its definitions, cut", nullptr, nullptr,
+       "t.a 0@10 1@20 0@30\nt.b V@10 V@30\n",
+       "$timescale 1ns $end\n$scope module t $end\n$var wire 1 ! a $end\n$var wire 4 \" b [3:0] $end\n$upscope $end\n"
+       "$enddefinitions $end\n#"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -149,7 +157,7 @@ TEST_F(ImportDumpsE2E, ADumpChangedWhileItsVariablesAreListedIsRefusedOrReadAsIt
     run = std::make_unique<apptest::TProgramRun>();
     QApplication::processEvents();
     const std::string path = work.File("dump.vcd");
-    kvtest::WriteFile(path, kDump);
+    kvtest::WriteFile(path, c.listed ? c.listed : kDump);
     boxes.Clear();
     Open(path);
     kvtest::WriteFile(path, c.now ? std::string(c.now) : std::string(kDump) + "0!\n#30\n");

@@ -1163,6 +1163,9 @@ bool TVcdPass::Definitions() {
     } else if (d == kEndDefinitions) {
       if (!SkipToEnd()) return true;
       // "$enddefinitions $end $sigwin ... $end": the definitions go on.
+      // The word looked at is no part of them otherwise: a simulation
+      // still writing may not have written it whole when they were listed.
+      const std::uint64_t hashed = fHash;
       std::string_view next;
       if (Word(next)) {
         if (next == "$sigwin") {
@@ -1171,6 +1174,7 @@ bool TVcdPass::Definitions() {
         }
         fIn.Unget(next);
       }
+      fHash = hashed;
       reachedEnd = true;
       return true;
     } else if (d == kEnd) {
