@@ -200,6 +200,11 @@ void widen_operand(tree_node** slot, tree_node** list, long start, long end, lon
     replace_element(list, start, end, t, c);
     return;
   }
+  // A word of an integer array, and an integer function's or $random's
+  // result, is read as an integer variable is.
+  if (signed_ctx && t->width == 32 && (t->flags & TF_INTEGER) && !(t->flags & TF_REAL) &&
+      (t->code == ARRAY_REF || t->code == FUNCTION_REF || t->code == SYSFUNCTION_REF))
+    t->type = kShadowSignExtends;
   t->width = uint32_t(a);
   if (!recursive || !is_expr(t)) return;
   const bool sub_signed = signed_ctx && (t->flags & TF_INTEGER) && !(t->flags & TF_REAL);

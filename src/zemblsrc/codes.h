@@ -12,7 +12,9 @@
 namespace zembl {
 
 // A shadow of a 32-bit integer read where every operator above it is
-// signed and wider: its value is extended by its sign (in the node's type).
+// signed and wider, or such a read of an integer array's word, an integer
+// function's or $random's result: its value is extended by its sign (in
+// the node's type).
 constexpr uint8_t kShadowSignExtends = 1;
 
 // A code list: null-terminated, operands before their operator.

@@ -314,6 +314,13 @@ inline void restore_modes(Modes m) {
   is_real = m.real;
 }
 
+// A 32-bit integer read into a wider signed expression: the groups above
+// its own take its sign bit.
+void extend_integer_sign(group* v) {
+  const group fill{(v[0].aval & 0x80000000u) ? kOnes : 0u, (v[0].bval & 0x80000000u) ? kOnes : 0u};
+  for (int i = 1; i <= gRNumGroups; ++i) v[i] = fill;
+}
+
 void call_function(tree_node* t) {
   // The arguments' lists set modes of their own; the caller's come back
   // with the result.
@@ -411,6 +418,7 @@ void call_function(tree_node* t) {
   set_width_state(t->width);
   if (result && DECL_STORAGE(result)) push_storage(static_cast<group*>(DECL_STORAGE(result)), top_group(rw), top_mask(rw));
   else push_storage(nullptr, -1, kOnes);
+  if (t->type == kShadowSignExtends) extend_integer_sign(*gStackPtr - (gRNumGroups + 1));
 }
 
 namespace {
@@ -458,6 +466,7 @@ void call_sysfunction(tree_node* t) {
       v[ot].bval &= top_mask(out.nbits);
     }
   }
+  if (t->type == kShadowSignExtends) extend_integer_sign(v);
   push_done(v);
 }
 
@@ -657,11 +666,7 @@ void eval(code_list pc) {
         const uint32_t dw = d->width ? d->width : 1;
         set_width_state(t->width);
         push_storage(static_cast<group*>(DECL_STORAGE(d)), top_group(dw), top_mask(dw));
-        if (t->type == kShadowSignExtends && gRNumGroups > 0) {
-          group* v = *gStackPtr - (gRNumGroups + 1);
-          const group fill{(v[0].aval & 0x80000000u) ? kOnes : 0u, (v[0].bval & 0x80000000u) ? kOnes : 0u};
-          for (int i = 1; i <= gRNumGroups; ++i) v[i] = fill;
-        }
+        if (t->type == kShadowSignExtends) extend_integer_sign(*gStackPtr - (gRNumGroups + 1));
         break;
       }
       case INTEGER_CST: push_done(write_integer(t)); break;
@@ -739,6 +744,7 @@ void eval(code_list pc) {
           v[top_group(ew)].aval &= top_mask(ew);
           v[top_group(ew)].bval &= top_mask(ew);
         }
+        if (t->type == kShadowSignExtends) extend_integer_sign(v);
         push_done(v);
         break;
       }
