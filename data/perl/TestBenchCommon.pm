@@ -509,6 +509,9 @@ sub CSummary {
     return @l;
 }
 
+# A count of diagram lengths as the messages give it.
+sub Lengths { return $_[0] == 1 ? "1 diagram length" : "$_[0] diagram lengths"; }
+
 # A handle or column name as part of an HDL identifier.
 sub Id {
     my ($n) = @_;
