@@ -545,6 +545,9 @@ sub DiagramProcess {
                     push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;";
                     push @t, "        tb_status_$m <= TB_ABORT;", "        return;" if $it->{action} =~ /^Abort Diagram$/i;
                     push @t, "      end if;";
+                } elsif ($d->{noAbort}) {
+                    # Without abort code the bench has no timeouts at all.
+                    push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
                 } else {
                     # No timeout of its own: the bench waits up to the
                     # diagram's timeout, or, with none, as long as anything
