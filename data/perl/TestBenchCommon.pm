@@ -148,7 +148,7 @@ sub Prepare {
     for my $d (@{ $g->{diagrams} }) {
         my $base = TestBenchGenerator::BaseName($d->{file});
         my $vhdl = $g->{language} eq 'vhdl';
-        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0,
+        my $cd = { macro => $d->{macro}, base => $base, endTime => $d->{end} / $scale, usesOutput => {}, timeout => $d->{timeout} || 0, noAbort => $d->{noAbort} || 0,
             verbose => $d->{verbose} || {}, before => $d->{before} || [], inside => $d->{inside} || [], flags => [], vera => $d->{vera},
             stateInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), width => $_->{width} } } @{ $d->{stateInputs} || [] } ],
             parmInputs => [ map { { name => TestBenchGenerator::InputName($_->{name}, $vhdl), value => $_->{value} / $scale } } @{ $d->{parmInputs} || [] } ] };
@@ -508,6 +508,9 @@ sub CSummary {
     }
     return @l;
 }
+
+# A count of diagram lengths as the messages give it.
+sub Lengths { return $_[0] == 1 ? "1 diagram length" : "$_[0] diagram lengths"; }
 
 # A handle or column name as part of an HDL identifier.
 sub Id {

@@ -477,6 +477,7 @@ sub SettingsSwitches {
         # a VHDL bench can do without it (the settings dialog keeps it on
         # in the other languages).
         $d->{timeout} = 0;
+        $d->{noAbort} = 1;
         $_->{timeout} = '0' for @{ $d->{delays} };
         for my $x (@{ $d->{samples} }) { $x->{$_} = 'DoNothing' for grep { ($x->{$_} // '') eq 'EndDiagramCode' } 'then', 'else'; }
         $d->{end} = $d->{lastEvent};

@@ -204,12 +204,24 @@ sub Included {
     return map { ("$indent// from $_->{file}", (map { "$indent$_" } split /\n/, $_->{text})) } @files;
 }
 
+# A delay, in the display unit, that only a simulation with nothing left
+# to do reaches: 2**62 base units, well inside the 64-bit time.
+sub Forever {
+    my ($g) = @_;
+    my %exp = (fs => -15, ps => -12, ns => -9, us => -6, ms => -3, s => 0);
+    my $digits = $exp{ $g->{dtu} } - $exp{ $g->{btu} };
+    my $n = 4611686018427387904;
+    $n = int($n / 10**$digits) if $digits > 0;
+    return "64'd$n";
+}
+
 sub DiagramTasks {
     my ($g, $c, $d) = @_;
     my $m = $d->{macro};
     my $v = $d->{verbose};
     my ($decl, $names, $args) = Inputs($d);
     my @t = ("  // The diagram $d->{base}");
+    my @waits;
     push @t, Included('  ', @{ $d->{before} });
     push @t, map { "  reg $_;" } @{ $d->{flags} };
     for my $f (@{ $d->{checkedRows} }) {
@@ -318,7 +330,25 @@ sub DiagramTasks {
                       "          \$display(\"Error: delay $it->{name} timed out at %t\", \$realtime);", "          tb_errors = tb_errors + 1;",
                       "          $next", "        end", "      join";
                 } else {
-                    push @t, "      wait ($it->{condition});";
+                    # No timeout of its own: the bench waits up to the
+                    # diagram's timeout, or, with none, as long as anything
+                    # may still happen.  An edge that has not come by then
+                    # is the design's fault, and the diagram cannot go on.
+                    my $since = "tb_since_$n";
+                    push @t, "      $since = \$realtime;", "      fork : $n", "        begin wait ($it->{condition}); disable $n; end", "        begin";
+                    if ($d->{timeout}) {
+                        push @t, "          if (tb_deadline_$m > \$realtime) #(tb_deadline_$m - \$realtime);", "          else #0;",
+                          "          \$display(\"Error: delay $it->{name} still waiting when the diagram $d->{base} timed out after "
+                          . TestBenchCommon::Lengths($d->{timeout}) . " at %t\", \$realtime);";
+                    } else {
+                        # Only a simulation with nothing left to do reaches
+                        # this far ahead (Verilog 1995 has no end-of-simulation
+                        # block): the time it gives is no moment of the design's.
+                        push @t, "          #(" . Forever($g) . ");",
+                          "          \$display(\"Error: delay $it->{name} still waiting when the simulation ran out of events; it waits since %t\", $since);";
+                    }
+                    push @t, "          tb_errors = tb_errors + 1;", "          tb_status_driver = TB_ABORT;", "          disable ${m}_body;", "        end", "      join";
+                    push @waits, "  real $since;";
                 }
                 push @t, "      \$display(\"Note: delay $it->{name}: " . Str($it->{condition}) . " at %t\", \$realtime);" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
@@ -397,17 +427,21 @@ sub DiagramTasks {
     push @t, "      #" . TestBenchGenerator::Num($rest) . ";" if $rest > 0;
     push @t, map { "      tb_flush_$_->{handle};" } grep { $d->{usesOutput}{ $_->{handle} } } @{ $c->{outputs} };
     push @t, "    end", "  endtask", "";
-    push @t, "  task $m;", (map { "    $_" } @$decl), "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", "      ${m}_run$args;",
+    # When the diagram's timeout ends a call of it, counted from the call.
+    my $n = $d->{timeout} || 0;
+    push @waits, "  real tb_deadline_$m;" if $n;
+    my @deadline = $n ? ("      tb_deadline_$m = \$realtime + $n * " . TestBenchGenerator::Num($d->{endTime}) . ";") : ();
+    splice @t, 1, 0, @waits;
+    push @t, "  task $m;", (map { "    $_" } @$decl), "    begin", "      tb_open_files;", "      tb_status_driver = TB_ONCE;", @deadline, "      ${m}_run$args;",
       "      if (tb_status_driver == TB_ABORT)", "        \$display(\"Error: the diagram $d->{base} was aborted at %t\", \$realtime);",
       "      tb_status_driver = TB_DONE;", "      #0;", "    end", "  endtask", "";
-    my $n = $d->{timeout} || 0;
     push @t, "  task ${m}_looping;", (map { "    $_" } @$decl), ($n ? "    integer tb_loops;" : ()), "    begin", "      tb_open_files;",
-      "      tb_status_driver = TB_LOOPING;";
+      "      tb_status_driver = TB_LOOPING;", @deadline;
     if ($n) {
         # The diagram's timeout ends the loop after that many diagram lengths.
         push @t, "      tb_loops = 0;", "      while (tb_status_driver == TB_LOOPING)", "        begin", "          ${m}_run$args;",
           "          tb_loops = tb_loops + 1;", "          if (tb_status_driver == TB_LOOPING && tb_loops >= $n)", "            begin",
-          "              \$display(\"Warning: the diagram $d->{base} timed out after $n diagram lengths at %t\", \$realtime);",
+          "              \$display(\"Warning: the diagram $d->{base} timed out after " . TestBenchCommon::Lengths($n) . " at %t\", \$realtime);",
           "              tb_warnings = tb_warnings + 1;", "              tb_status_driver = TB_DONE;", "            end", "        end";
     } else {
         push @t, "      while (tb_status_driver == TB_LOOPING)", "        ${m}_run$args;";

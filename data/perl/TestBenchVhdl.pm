@@ -467,7 +467,8 @@ sub DiagramProcess {
     my ($formal, $names, $defaults) = Inputs($d);
     my $params = @$formal ? "(" . join('; ', @$formal) . ")" : '';
     my @t = ("  -- The diagram $d->{base}", "  tb_run_$m : process", "    variable tb_errors, tb_warnings : natural := 0;",
-        "    variable tb_loaded : boolean := false;", "    variable tb_served, tb_loops : natural := 0;");
+        "    variable tb_loaded : boolean := false;", "    variable tb_served, tb_loops : natural := 0;",
+        ($d->{timeout} ? "    variable tb_deadline : time;  -- when the diagram's timeout ends the call" : ()));
     for my $f (@{ $c->{inputs} }) {
         push @t, "    variable tb_mem_$f->{handle} : tb_word_array(0 to " . ($f->{depth} - 1) . ");  -- $f->{file}";
         push @t, "    variable tb_rp_$f->{handle} : natural := 0;";
@@ -544,8 +545,21 @@ sub DiagramProcess {
                     push @t, "        report \"delay $it->{name} timed out\" severity error;", "        tb_errors := tb_errors + 1;";
                     push @t, "        tb_status_$m <= TB_ABORT;", "        return;" if $it->{action} =~ /^Abort Diagram$/i;
                     push @t, "      end if;";
-                } else {
+                } elsif ($d->{noAbort}) {
+                    # Without abort code the bench has no timeouts at all.
                     push @t, "      if not ($it->{condition}) then", "        wait until ($it->{condition});", "      end if;";
+                } else {
+                    # No timeout of its own: the bench waits up to the
+                    # diagram's timeout, or, with none, as long as anything
+                    # may still happen.  An edge that has not come by then
+                    # is the design's fault, and the diagram cannot go on.
+                    my $why = $d->{timeout} ? "when the diagram $d->{base} timed out after " . TestBenchCommon::Lengths($d->{timeout}) . "\""
+                      : "when the simulation ran out of events; it waits since \" & tb_time(tb_now)";
+                    push @t, "      tb_now := now;", "      if not ($it->{condition}) then",
+                      $d->{timeout} ? ("        if tb_deadline > now then", "          wait until ($it->{condition}) for tb_deadline - now;", "        end if;")
+                      : ("        wait until ($it->{condition}) for time'high - now;"),
+                      "        if not ($it->{condition}) then", "          report \"delay $it->{name} still waiting $why severity error;",
+                      "          tb_errors := tb_errors + 1;", "          tb_status_$m <= TB_ABORT;", "          return;", "        end if;", "      end if;";
                 }
                 push @t, "      report \"delay $it->{name}: " . Str($it->{condition}) . "\" severity note;" if $v->{delays};
             } elsif ($it->{kind} eq 'seqstart') {
@@ -637,12 +651,13 @@ sub DiagramProcess {
     }
     my $args = @$names ? "(" . join(', ', map { "tb_arg_${m}_$_" } @$names) . ")" : '';
     push @t, "    end if;", "    if tb_looping_$m then tb_status_$m <= TB_LOOPING; else tb_status_$m <= TB_ONCE; end if;",
-      "    wait for 0 ns;", "    tb_loops := 0;", "    loop", "      ${m}_run$args;", "      wait for 0 ns;",
+      "    wait for 0 ns;", ($n ? "    tb_deadline := now + $n * " . Time($g, $d->{endTime}) . ";" : ()), "    tb_loops := 0;", "    loop",
+      "      ${m}_run$args;", "      wait for 0 ns;",
       "      exit when tb_status_$m /= TB_LOOPING;";
     if ($n) {
         # The diagram's timeout ends the loop after that many diagram lengths.
         push @t, "      tb_loops := tb_loops + 1;", "      if tb_loops >= $n then",
-          "        report \"the diagram $d->{base} timed out after $n diagram lengths\" severity warning;",
+          "        report \"the diagram $d->{base} timed out after " . TestBenchCommon::Lengths($n) . "\" severity warning;",
           "        tb_warnings := tb_warnings + 1;", "        exit;", "      end if;";
     }
     push @t, "    end loop;", "    if tb_status_$m = TB_ABORT then", "      report \"the diagram $d->{base} was aborted\" severity error;", "    end if;",

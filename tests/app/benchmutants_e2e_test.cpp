@@ -11,7 +11,9 @@
 // must fail (exit 1, the row and the time of the fault in the message), one
 // outside every check must pass.  A delay whose ending edge waits for the
 // design's edge: that edge coming late within the timeout passes, after
-// it or never fails, whatever the timeout's action.  The bench runs under
+// it or never fails, whatever the timeout's action; a delay with no
+// timeout of its own fails an edge that never comes at the diagram's
+// timeout, or, with none, when the simulation runs out of events.  The bench runs under
 // Icarus Verilog, the program's own engine (drelcmd) and GHDL; a tool that is missing is said
 // and skipped.  The design reads the number of its mutant from a file, so
 // that each language compiles once per diagram.
@@ -94,14 +96,34 @@ struct TDiagram {
   const char* what;
   std::vector<TRow> rows;
   std::vector<TSample> samples;
-  int clocks;  // CLK (20 ns), and CLK2 (30 ns) when 2
+  int clocks;  // none, CLK (20 ns), and CLK2 (30 ns) when 2
   long long end;
   int runs = 1;  // the bench's calls of the diagram, one after the other
   std::vector<TDelay> delays = {};
   int selection = 1;  // the project's delays: 0 minimum, 1 typical, 2 maximum
   // Called looping, the diagram's timeout ends it after its runs.
   bool looping = false;
+  // Set (0 "Never"): the diagram's timeout in diagram lengths, written in
+  // its settings; a looping diagram's is its runs.
+  int lengths = -1;
 };
+
+// A diagram of a handshake: the bench raises req, and drives its fall
+// once the design's ack is high (the delay tack from ack's rise to req's
+// fall), waiting timeout ns at most (0: no timeout of its own).
+TDiagram Handshake(const char* what, int clocks, int timeout, const char* action, int lengths = -1, int runs = 1, bool looping = false) {
+  return {what,
+          {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
+           {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
+          {},
+          clocks,
+          80000,
+          runs,
+          {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", timeout, action}},
+          1,
+          looping,
+          lengths};
+}
 
 // The diagrams: times in ps, the display unit ns, the base unit ps.
 const std::vector<TDiagram>& Diagrams() {
@@ -199,22 +221,16 @@ const std::vector<TDiagram>& Diagrams() {
        80000},
       // The bench drives req's fall once the design's ack is high, waiting
       // 10 ns at most from the fall's drawn time.
-      {"a delay that waits for the design's edge, aborting the diagram on its timeout",
-       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
-        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
-       {},
-       1,
-       80000,
-       1,
-       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Abort Diagram"}}},
-      {"a delay that waits for the design's edge and does the transition on its timeout",
-       {{"req", 'd', 1, {{"0", 10000, 10000}, {"1", 50000, 50000}, {"0", 80000, 80000}}},
-        {"ack", 's', 1, {{"0", 30000, 30000}, {"1", 75000, 75000}, {"0", 80000, 80000}}}},
-       {},
-       1,
-       80000,
-       1,
-       {{"tack", "ack", 1, "req", 2, "ack == 1'b1", "ack = '1'", 10, "Do Edge Transition"}}},
+      Handshake("a delay that waits for the design's edge, aborting the diagram on its timeout", 1, 10, "Abort Diagram"),
+      Handshake("a delay that waits for the design's edge and does the transition on its timeout", 1, 10, "Do Edge Transition"),
+      // The same delay with no timeout of its own: the bench waits for ack
+      // however late, up to the diagram's timeout.  Without a clock a
+      // simulation whose ack never comes runs out of events.
+      Handshake("a delay with no timeout, no clock, the diagram's timeout Never", 0, 0, "Do Edge Transition", 0),
+      Handshake("a delay with no timeout, no clock, the diagram's timeout of one diagram length", 0, 0, "Do Edge Transition", 1),
+      Handshake("a delay with no timeout, a clock, the diagram's timeout of two diagram lengths", 1, 0, "Abort Diagram", 2),
+      Handshake("a delay with no timeout, a clock, the diagram called looping up to its timeout of two lengths", 1, 0, "Do Edge Transition", -1, 2,
+                true),
   };
   return d;
 }
@@ -245,8 +261,9 @@ std::string Bits(const std::string& level, int width, const std::string& radix =
 
 std::string Tim(const TDiagram& d, bool vhdl = false) {
   std::string t = "Veduvi Duvidid Evavov v7.0 - Output File\n\n";
-  if (d.looping) t += "DIAGRAMTESTBENCHSETTINGS\nTimeOutInDiagramLengths\t" + std::to_string(d.runs) + "\n!\n\n";
-  t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
+  if (d.looping || d.lengths >= 0)
+    t += "DIAGRAMTESTBENCHSETTINGS\nTimeOutInDiagramLengths\t" + std::to_string(d.looping ? d.runs : d.lengths) + "\n!\n\n";
+  if (d.clocks > 0) t += "CLOCK\tCLK\nPERIODE\t20\nDUTY\t50\nOFFSETE\t5\nINITIAL\tHIGH\nPROPS!\n!\n\n";
   if (d.clocks > 1) t += "CLOCK\tCLK2\nPERIODE\t30\nDUTY\t50\nOFFSETE\t2\nINITIAL\tLOW\nPROPS!\n!\n\n";
   const auto event = [](const TRow& r, int n, const TSegment& g, long long min, long long max) {
     const bool value = r.width > 1 && g.level != "X" && g.level != "Z";
@@ -318,6 +335,12 @@ TWave Drawn(const TRow& r, char side = 'r') {
   TWave w{{0, level(r.segments[0])}};
   for (size_t i = 0; i + 1 < r.segments.size(); ++i) w.push_back({(r.segments[i].min + r.segments[i].max) / 2, level(r.segments[i + 1])});
   return w;
+}
+
+std::string Ns(long long ps) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.3f ns", ps / 1000.0);
+  return b;
 }
 
 std::string At(const TWave& w, long long t) {
@@ -442,7 +465,7 @@ struct TMutant {
   bool startsWindow = false;  // the wrong value comes at a window's first instant
   bool point = false;         // made around a sample point
   // Set: the text the bench's first error gives (the Verilog bench's
-  // followed by " at " and the time in ns).
+  // followed by " at " and the time in ns, unless that is negative).
   std::string message = "";
   long long messageAt = 0;
 };
@@ -561,13 +584,29 @@ std::vector<TMutant> Mutants(const TDiagram& d) {
     const TWave& wave = drawn[w.from];
     const std::string before = At(wave, edge - 1);
     const std::string where = " of delay " + w.name;
-    add("the waited edge late, within the timeout" + where, w.from, Pulse(wave, edge, (wait + deadline) / 2, before));
+    // Without a timeout of its own the bench waits for the edge however
+    // late (here 15 ns), up to the diagram's timeout where it has one.
+    add("the waited edge late, within the timeout" + where, w.from, Pulse(wave, edge, w.timeout ? (wait + deadline) / 2 : wait + 15000, before));
     TMutant late = out.back();
     out.pop_back();
-    add("the waited edge after the timeout" + where, w.from, Pulse(wave, edge, (deadline + next) / 2, before));
-    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
-    add("the waited edge never coming" + where, w.from, Pulse(wave, edge, next, before));
-    out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    if (w.timeout) {
+      add("the waited edge after the timeout" + where, w.from, Pulse(wave, edge, (deadline + next) / 2, before));
+      out.back().fails = true, out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    }
+    // Never: the row keeps its level over every run of the diagram.
+    add("the waited edge never coming" + where, w.from, Pulse(wave, edge, d.end * d.runs, before));
+    out.back().fails = true;
+    const int lengths = d.looping ? d.runs : std::max(d.lengths, 0);
+    if (w.timeout) {
+      out.back().message = "delay " + w.name + " timed out", out.back().messageAt = deadline;
+    } else if (lengths) {
+      out.back().message = "delay " + w.name + " still waiting when the diagram d timed out after " + std::to_string(lengths) +
+                           (lengths == 1 ? " diagram length" : " diagram lengths");
+      out.back().messageAt = lengths * d.end;
+    } else {
+      out.back().message = "delay " + w.name + " still waiting when the simulation ran out of events; it waits since " + Ns(wait);
+      out.back().messageAt = -1;
+    }
     out.push_back(late);
   }
   // Glitches in every stretch of a row that no check holds.
@@ -607,7 +646,8 @@ std::string Design(const TDiagram& d, const std::vector<TMutant>& mutants, bool 
   std::map<std::string, bool> inout;
   for (const TRow& r : d.rows)
     if (r.kind != 'd') drawn[r.name] = Runs(Drawn(r, 'd'), d), inout[r.name] = r.kind == 'b';
-  std::vector<std::pair<std::string, int>> inputs{{"CLK", 1}}, outputs;
+  std::vector<std::pair<std::string, int>> inputs, outputs;
+  if (d.clocks > 0) inputs.push_back({"CLK", 1});
   if (d.clocks > 1) inputs.push_back({"CLK2", 1});
   for (const TRow& r : d.rows) (r.kind == 'd' ? inputs : outputs).push_back({r.name, r.width});
   // The waves of mutant n (0: the design as drawn).
@@ -708,12 +748,6 @@ std::vector<TVerdict> RunAll(const std::string& dir, size_t count, const std::ve
   return v;
 }
 
-std::string Ns(long long ps) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.3f ns", ps / 1000.0);
-  return b;
-}
-
 // The value as the bench prints it: in hex, a digit of mixed bits x (and
 // in Verilog X or Z where some are z).
 std::string Printed(const std::string& bits, bool vhdl) {
@@ -745,7 +779,7 @@ std::string Fault(const TMutant* m, const TVerdict& v, bool vhdl, bool staged = 
   if (at == std::string::npos) return "no error message";
   const std::string line = v.out.substr(at + mark.size(), v.out.find('\n', at) - at - mark.size());
   if (!m->message.empty()) {
-    const std::string want = m->message + (vhdl ? "" : " at " + Ns(m->messageAt));
+    const std::string want = m->message + (vhdl || m->messageAt < 0 ? "" : " at " + Ns(m->messageAt));
     if (line != want) return "says \"" + line + "\", not \"" + want + "\"";
     if (v.out.find("FAILED: 1 error,") == std::string::npos) return "counts the fault more than once";
     return "";

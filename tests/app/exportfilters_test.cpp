@@ -35,6 +35,7 @@
 
 namespace fs = std::filesystem;
 
+namespace exportfilters_test {
 namespace {
 
 enum : int { kOpen = 17, kExportAs = 208, kImportAs = 213 };
@@ -723,3 +724,4 @@ TEST_F(ExportFilters, RealRowsOfAnImportedDump) {
 }
 
 }  // namespace
+}  // namespace exportfilters_test
