@@ -36,8 +36,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "io/import/signalloader.h"
 
@@ -59,7 +60,36 @@ class TVcdSignalLoader : public TSignalLoader {
     bool event = false;
     bool text = false;  // a string, or of size 0: values shown as written
   };
-  std::unordered_map<const TSignal*, TVar> Vars;
+  // The variables by their signals, in the order they were added.  One
+  // array and an index of slots: a dump of ten thousand variables made a
+  // node of a hash map for each, and looking each one up again ran from
+  // node to node through memory.
+  class TVarTable {
+   public:
+    // The signal's variable, a new one when it has none.
+    TVar& operator[](const TSignal* s);
+    void insert_or_assign(const TSignal* s, TVar var) { (*this)[s] = std::move(var); }
+    // Null when the signal has no variable.
+    const TVar* find(const TSignal* s) const;
+    const TVar& at(const TSignal* s) const;
+    void erase(const TSignal* s);
+    std::size_t size() const { return fItems.size() - fErased; }
+    // Every signal with its variable, in the order they were added.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (const auto& [s, var] : fItems)
+        if (s) f(s, var);
+    }
+
+   private:
+    // The slot of s, or of the empty slot where it would go.
+    std::size_t SlotOf(const TSignal* s) const;
+    void Reindex(std::size_t slots);
+    std::vector<std::pair<const TSignal*, TVar>> fItems;  // an erased one has no signal
+    std::vector<std::uint32_t> fSlots;                    // item + 1; 0: empty
+    std::size_t fErased = 0;
+  };
+  TVarTable Vars;
   // The identifier codes of the variables kept: tells a string value
   // ("s12 !") from a prefixed change ("s3 1 !").
   std::unordered_set<std::string> Codes;
