@@ -1,8 +1,11 @@
-// The VCD reader's definitions as writers lay them out: the white space
-// between a variable's name and its bit range.
+// The VCD reader's definitions as writers lay them out (the white space
+// between a variable's name and its bit range), and the loader's tables of
+// what it read of them.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "importfixture.h"
 #include "io/import/importcore.h"
@@ -90,6 +93,48 @@ TEST_F(VcdHeader, ATabBeforeTheBitRangeIsWhiteSpaceLikeABlank) {
   EXPECT_NE(broken.find("line 3: $var wire 4 ! data [3:0] $end left out"), std::string::npos) << broken;
   EXPECT_NE(broken.find("ok[0:0] "), std::string::npos) << broken;
   EXPECT_EQ(broken.find("data["), std::string::npos) << broken;
+}
+
+// The loader's tables of variables and codes, as the scan fills them for
+// a dump of thousands of variables and a second scan empties and refills
+// them: every signal keeps its own variable, an erased one has none, and
+// both list their items in the order they came.
+TEST(VcdLoaderTables, KeepEveryVariableAndCodeThroughGrowthAndErasure) {
+  TVcdSignalLoader loader;
+  std::vector<TSignal> rows(3000);
+  auto code = [](std::size_t i) { return "c" + std::to_string(i); };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    loader.Vars.insert_or_assign(&rows[i], {code(i), i % 2 == 0});
+    loader.Codes.insert(code(i % 2000));  // aliased codes come once
+  }
+  EXPECT_EQ(loader.Codes.size(), 2000u);
+  EXPECT_EQ(loader.Codes.count("c1999"), 1u);
+  EXPECT_EQ(loader.Codes.count("c2000"), 0u);
+  EXPECT_EQ(*loader.Codes.begin(), "c0");
+  for (std::size_t i = 0; i < rows.size(); i += 3) loader.Vars.erase(&rows[i]);
+  EXPECT_EQ(loader.Vars.size(), 2000u);
+  // Erased ones come back after the rest, the others keep their place.
+  for (std::size_t i = 0; i < rows.size(); i += 6) loader.Vars[&rows[i]].code = "again" + std::to_string(i);
+  std::string order;
+  std::size_t seen = 0;
+  loader.Vars.ForEach([&](const TSignal* s, const TVcdSignalLoader::TVar& var) {
+    const std::size_t i = static_cast<std::size_t>(s - rows.data());
+    if (seen++ < 4) order += var.code + " ";
+    EXPECT_EQ(var.code, i % 6 == 0 ? "again" + std::to_string(i) : code(i));
+  });
+  EXPECT_EQ(seen, 2500u);
+  EXPECT_EQ(order, "c1 c2 c4 c5 ");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TVcdSignalLoader::TVar* var = loader.Vars.find(&rows[i]);
+    if (i % 3 == 0 && i % 6 != 0) {
+      EXPECT_EQ(var, nullptr) << i;
+    } else {
+      ASSERT_NE(var, nullptr) << i;
+      EXPECT_EQ(var->integer, i % 6 != 0 && i % 2 == 0) << i;
+    }
+  }
+  EXPECT_EQ(loader.Vars.at(&rows[1]).code, "c1");
+  EXPECT_THROW(loader.Vars.at(&rows[3]), std::out_of_range);
 }
 
 }  // namespace vcd_header_test

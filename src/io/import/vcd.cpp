@@ -2717,27 +2717,27 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   return ok;
 }
 
+void TVcdSlotIndex::Reset(std::size_t items) { fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * items + 4)), 0); }
+
 std::size_t TVcdSignalLoader::TVarTable::SlotOf(const TSignal* s) const {
   // Rows lie a kilobyte and more apart: their addresses, mixed, spread
-  // over the slots; the table is at most half full.
-  const std::size_t mask = fSlots.size() - 1;
-  std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(s) >> 4) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-  while (fSlots[i] && fItems[fSlots[i] - 1].first != s) i = (i + 1) & mask;
-  return i;
+  // over the slots.
+  const auto hash = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(s) >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+  return fSlots.Find(hash, [&](std::uint32_t k) { return fItems[k].first == s; });
 }
 
-void TVcdSignalLoader::TVarTable::Reindex(std::size_t slots) {
+void TVcdSignalLoader::TVarTable::Reindex() {
   // Erased variables go; the others keep their order.
   if (fErased) {
     std::erase_if(fItems, [](const auto& item) { return item.first == nullptr; });
     fErased = 0;
   }
-  fSlots.assign(slots, 0);
+  fSlots.Reset(fItems.size());
   for (std::size_t k = 0; k < fItems.size(); ++k) fSlots[SlotOf(fItems[k].first)] = static_cast<std::uint32_t>(k + 1);
 }
 
 TVcdSignalLoader::TVar& TVcdSignalLoader::TVarTable::operator[](const TSignal* s) {
-  if (2 * (fItems.size() + 1) > fSlots.size()) Reindex(std::bit_ceil(std::max<std::size_t>(64, 4 * size() + 4)));
+  if (fSlots.Full(fItems.size())) Reindex();
   const std::size_t i = SlotOf(s);
   if (!fSlots[i]) {
     fItems.emplace_back(s, TVar());
@@ -2768,6 +2768,25 @@ void TVcdSignalLoader::TVarTable::erase(const TSignal* s) {
   item.first = nullptr;
   item.second = TVar();
   ++fErased;
+}
+
+std::size_t TVcdSignalLoader::TCodeSet::SlotOf(std::string_view code) const {
+  return fSlots.Find(std::hash<std::string_view>{}(code), [&](std::uint32_t k) { return fCodes[k] == code; });
+}
+
+void TVcdSignalLoader::TCodeSet::insert(std::string_view code) {
+  if (fSlots.Full(fCodes.size())) {
+    fSlots.Reset(fCodes.size());
+    for (std::size_t k = 0; k < fCodes.size(); ++k) fSlots[SlotOf(fCodes[k])] = static_cast<std::uint32_t>(k + 1);
+  }
+  const std::size_t i = SlotOf(code);
+  if (fSlots[i]) return;
+  fCodes.emplace_back(code);
+  fSlots[i] = static_cast<std::uint32_t>(fCodes.size());
+}
+
+std::size_t TVcdSignalLoader::TCodeSet::count(std::string_view code) const {
+  return !fSlots.empty() && fSlots[SlotOf(code)] ? 1 : 0;
 }
 
 void SetVcdReadThreads(int workers, std::size_t blockBytes, int appliers) {

@@ -36,13 +36,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "io/import/signalloader.h"
 
 class TFileParse;
+
+// An index of slots over items an array keeps: a slot holds an item's
+// number + 1 (0: empty), found by probing on from its hash; at most half
+// the slots are taken.
+class TVcdSlotIndex {
+ public:
+  // The slot of the item that match(number) accepts, or the empty slot
+  // where it would go.
+  template <class F>
+  std::size_t Find(std::size_t hash, F&& match) const {
+    const std::size_t mask = fSlots.size() - 1;
+    std::size_t i = hash & mask;
+    while (fSlots[i] && !match(fSlots[i] - 1)) i = (i + 1) & mask;
+    return i;
+  }
+  bool empty() const { return fSlots.empty(); }
+  // Whether one more item needs more slots.
+  bool Full(std::size_t items) const { return 2 * (items + 1) > fSlots.size(); }
+  // Empty slots for several times that many items.
+  void Reset(std::size_t items);
+  std::uint32_t& operator[](std::size_t slot) { return fSlots[slot]; }
+  std::uint32_t operator[](std::size_t slot) const { return fSlots[slot]; }
+
+ private:
+  std::vector<std::uint32_t> fSlots;
+};
 
 class TVcdSignalLoader : public TSignalLoader {
  public:
@@ -82,17 +108,30 @@ class TVcdSignalLoader : public TSignalLoader {
     }
 
    private:
-    // The slot of s, or of the empty slot where it would go.
     std::size_t SlotOf(const TSignal* s) const;
-    void Reindex(std::size_t slots);
+    void Reindex();
     std::vector<std::pair<const TSignal*, TVar>> fItems;  // an erased one has no signal
-    std::vector<std::uint32_t> fSlots;                    // item + 1; 0: empty
+    TVcdSlotIndex fSlots;
     std::size_t fErased = 0;
   };
   TVarTable Vars;
   // The identifier codes of the variables kept: tells a string value
-  // ("s12 !") from a prefixed change ("s3 1 !").
-  std::unordered_set<std::string> Codes;
+  // ("s12 !") from a prefixed change ("s3 1 !").  Each once, in the order
+  // first declared.
+  class TCodeSet {
+   public:
+    void insert(std::string_view code);
+    std::size_t count(std::string_view code) const;
+    std::size_t size() const { return fCodes.size(); }
+    std::vector<std::string>::const_iterator begin() const { return fCodes.begin(); }
+    std::vector<std::string>::const_iterator end() const { return fCodes.end(); }
+
+   private:
+    std::size_t SlotOf(std::string_view code) const;
+    std::vector<std::string> fCodes;
+    TVcdSlotIndex fSlots;
+  };
+  TCodeSet Codes;
   // The scan's reading of the definitions, for the load to find them the
   // same: a hash of their words, and whether they ended.
   std::uint64_t DefinitionsHash = 0;
