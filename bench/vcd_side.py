@@ -157,7 +157,7 @@ def main():
         if figures:
             extra = "   (store %s MiB, %s B/event, peak/store %s)" % (
                 figures.get("event_store_MiB"), figures.get("store_bytes_per_event"), figures.get("peak_over_store"))
-        print("  %-9s%.2f s (worst %.2f)  user+sys %.2f s  %6.1f MiB peak  sys %.2f s  %d faults%s" % (
+        print("  %-9s%.3f s (worst %.3f)  user+sys %.3f s  %6.1f MiB peak  sys %.3f s  %d faults%s" % (
             name, wall, max(r[0] for r in runs), cpu, peak / 1024.0, system, faults, extra))
         return wall, cpu
 
@@ -184,11 +184,11 @@ def main():
         ow, oc = line("import", ours, figures)
         bw, bc = line("baseline", base, figures_of(base_report)) if a.baseline else (0.0, 0.0)
         tw, tc = line("vcd2fst", theirs)
-        print("  vcd2fst / import: %.2fx time, %.2fx user+sys" % (tw / ow if ow else float("inf"),
-                                                                tc / oc if oc else float("inf")))
+        print("  vcd2fst / import: %.2fx time, %.2fx user+sys; import / vcd2fst: %.3f of the time" % (
+            tw / ow if ow else float("inf"), tc / oc if oc else float("inf"), ow / tw if tw else float("inf")))
         if a.baseline:
-            print("  vcd2fst / baseline: %.2fx time, %.2fx user+sys" % (tw / bw if bw else float("inf"),
-                                                                      tc / bc if bc else float("inf")))
+            print("  vcd2fst / baseline: %.2fx time, %.2fx user+sys; baseline / vcd2fst: %.3f of the time" % (
+                tw / bw if bw else float("inf"), tc / bc if bc else float("inf"), bw / tw if tw else float("inf")))
             print("  import / baseline: %.2fx user+sys" % (oc / bc if bc else float("inf")))
     print("load average after: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
 

@@ -102,7 +102,7 @@ TEST_F(ImportDumpsE2E, EveryProducersDumpComesInAsVcd2fstReadsIt) {
       {"verilator_cut_zeros.vcd", nullptr, ""},  {"nvc_escapes.vcd", nullptr, ""},
       {"gtkwave_written.vcd", nullptr, ""},      {"vcs_attrs_bits.vcd", nullptr, ""},
       {"nine_valued.vcd", nullptr, ""},          {"value_before_defs.vcd", nullptr, ""},
-      {"crlf_tabs_alias.vcd", "$var wire 4 # nib [3:0] $end left out", "#"},
+      {"crlf_tabs_alias.vcd", nullptr, ""},
       {"cut_after_a_value.vcd", "ends in the middle of its last line", ""},
   };
   for (const auto& d : dumps) {

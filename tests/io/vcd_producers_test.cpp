@@ -41,7 +41,7 @@ const TDump kDumps[] = {
     {"nvc_escapes.vcd", nullptr, 0, false},
     {"gtkwave_written.vcd", nullptr, 0, false},
     {"vcs_attrs_bits.vcd", nullptr, 0, false},
-    {"crlf_tabs_alias.vcd", "$var wire 4 # nib [3:0] $end left out: a $var of 5 words", 11, false, "#"},
+    {"crlf_tabs_alias.vcd", nullptr, 0, false},  // a tab before a range is a blank
     {"nine_valued.vcd", nullptr, 0, false},
     {"value_before_defs.vcd", nullptr, 0, false},
     {"time_back.vcd", "the time mark #5 goes back before #10", 10, true},

@@ -1,6 +1,7 @@
 #include "io/import/vcd.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,7 +83,9 @@ class TVcdScanner {
       while (fPos < fLimit && IsSeparator(static_cast<unsigned char>(fBuf[fPos]))) {
         const char c = fBuf[fPos++];
         if (c == '\n') ++fLine;
-        if (c != ' ') onlyBlank = false;
+        // A tab is white space like a blank (some writers align the
+        // bit ranges of their $var lines with one).
+        if (c != ' ' && c != '\t') onlyBlank = false;
         ++separators;
       }
       if (fPos < fLimit) break;
@@ -211,7 +215,7 @@ class TVcdScanner {
     }
   }
 
-  int blanks = 0;            // the blanks the word followed, when nothing else was between
+  int blanks = 0;            // the blanks and tabs the word followed, when no line end was between
   long line = 1;             // the line of the word
   bool tooLong = false;
 
@@ -1076,7 +1080,10 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
   // The texts of a $var and its row's name, kept from one variable to the
   // next so that each is made once for the file, not for every variable.
   std::string fVarWords[4];
-  std::string fMsb, fLsb, fFull, fScopeName, fScopeKind;
+  // Besides they keep the heap still between two rows: a text freed
+  // before each row's allocation made the allocator gather its free lists
+  // for every row.
+  std::string fMsb, fLsb, fFull, fScopeName, fScopeKind, fAll, fName, fBound, fLeafName;
 };
 
 // The declarations the definitions section acts on; every other "$" word
@@ -1266,7 +1273,8 @@ bool TVcdPass::Var() {
   }
   // Kind, size, code and reference; a fifth word leaves the variable out.
   std::string* const words = fVarWords;
-  std::string all;  // the declaration as written, for a message
+  std::string& all = fAll;  // the declaration as written, for a message
+  all.clear();
   std::size_t count = 0;
   // GHDL writes a VHDL extended identifier as it is spelt, blanks and all
   // (\odd name\): the words up to its closing backslash are one reference.
@@ -1359,7 +1367,8 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   // The row's name as its producer meant it; the name as written stays
   // with the row for what is written back out.
   std::string& full = fFull;
-  std::string name = ref;
+  std::string& name = fName;
+  name.assign(ref);
   const bool escaped = UnescapeName(name);
   full.assign(fPath);
   full += name;
@@ -1376,9 +1385,18 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   if (var.integer) s->SetVhdlType("integer");
   // A real is a number of 64 bits whatever size the producer declares (1
   // for Icarus Verilog, 32 or 64 for others).
+  std::string& bound = fBound;  // the msb of a row without a range
+  if (!var.real && !ranged) {
+    bound.clear();
+    if (var.text) bound += '0';
+    else {
+      char digits[24];
+      bound.append(digits, std::to_chars(digits, digits + sizeof digits, std::max(1L, size) - 1).ptr);
+    }
+  }
   if (var.real) s->SetBounds("63", "0");
   else if (ranged) s->SetBounds(msb.c_str(), lsb.c_str());
-  else s->SetBounds(var.text ? "0" : std::to_string(std::max(1L, size) - 1).c_str(), "0");
+  else s->SetBounds(bound.c_str(), "0");
   if (var.text) s->SetRadix("ASCII");
   s->PendingState = 'X';
   s->PendingExState = "";
@@ -1387,7 +1405,19 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   // reference alone.  A real and a string are no bus, whatever their size.
   const bool bus = !var.real && !var.text && (ranged ? msb != lsb : size > 1);
   auto* leaf = new TSignalNode(s);
-  leaf->SetName(bus ? (name + "[" + s->GetMSB() + ":" + s->GetLSB() + "]").c_str() : name.c_str());
+  if (bus) {
+    // The bounds as the row took them (its texts are these).
+    std::string& shown = fLeafName;
+    shown.assign(name);
+    shown += '[';
+    shown += ranged ? msb : bound;
+    shown += ':';
+    shown += ranged ? std::string_view(lsb) : std::string_view("0");
+    shown += ']';
+    leaf->SetName(shown.c_str());
+  } else {
+    leaf->SetName(name.c_str());
+  }
   fScope->AddChildNode(leaf);
 }
 
@@ -1433,16 +1463,16 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
   for (auto* e = fLoader.ChosenSignals.head.next; e != &fLoader.ChosenSignals.tail; e = e->next) {
     TSignal* s = e->item;
     if (!s || fLoader.WasLoaded(s) || rows.count(s)) continue;
-    auto var = fLoader.Vars.find(s);
-    if (var == fLoader.Vars.end()) continue;
+    const TVcdSignalLoader::TVar* var = fLoader.Vars.find(s);
+    if (!var) continue;
     fLoader.AddLoadedRow(s);
     TTarget g;
     g.sig = s;
     g.width = std::max(1, s->GetBitSize());
-    g.event = var->second.event;
-    if (var->second.real) g.kind = TTarget::kReal;
-    else if (var->second.text) g.kind = TTarget::kText;
-    else if (var->second.integer) g.kind = TTarget::kInteger;
+    g.event = var->event;
+    if (var->real) g.kind = TTarget::kReal;
+    else if (var->text) g.kind = TTarget::kText;
+    else if (var->integer) g.kind = TTarget::kInteger;
     else if (g.width > 1) g.kind = TTarget::kVector;
     g.bin = s->GetRadix() == "bin";
     g.numbers = (g.kind == TTarget::kVector && !g.bin && g.width <= 64) ||
@@ -1462,7 +1492,7 @@ void TVcdPass::PutSelectedSignalsOnHashForLoading() {
     s->PendingState = '\0';
     s->PendingExState = "";
     const int index = static_cast<int>(fTargets.size());
-    int* head = CodeEntry(var->second.code);
+    int* head = CodeEntry(var->code);
     // Targets of one code in the order they were chosen.
     if (*head < 0) {
       *head = index;
@@ -1971,8 +2001,9 @@ std::string TVcdPass::OfWhat(std::string_view w, long line) {
   }
   if (code.empty()) return "";
   std::vector<std::string> names;
-  for (const auto& [s, var] : fLoader.Vars)
+  fLoader.Vars.ForEach([&](const TSignal* s, const TVcdSignalLoader::TVar& var) {
     if (var.code == code) names.emplace_back(static_cast<const char*>(s->name));
+  });
   if (names.empty()) return " (its code " + code + " is declared by no $var)";
   std::sort(names.begin(), names.end());
   std::string of = " of ";
@@ -2688,6 +2719,78 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
   }
   if (reachedEnd) *reachedEnd = pass.reachedEnd;
   return ok;
+}
+
+void TVcdSlotIndex::Reset(std::size_t items) { fSlots.assign(std::bit_ceil(std::max<std::size_t>(64, 4 * items + 4)), 0); }
+
+std::size_t TVcdSignalLoader::TVarTable::SlotOf(const TSignal* s) const {
+  // Rows lie a kilobyte and more apart: their addresses, mixed, spread
+  // over the slots.
+  const auto hash = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(s) >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+  return fSlots.Find(hash, [&](std::uint32_t k) { return fItems[k].first == s; });
+}
+
+void TVcdSignalLoader::TVarTable::Reindex() {
+  // Erased variables go; the others keep their order.
+  if (fErased) {
+    std::erase_if(fItems, [](const auto& item) { return item.first == nullptr; });
+    fErased = 0;
+  }
+  fSlots.Reset(fItems.size());
+  for (std::size_t k = 0; k < fItems.size(); ++k) fSlots[SlotOf(fItems[k].first)] = static_cast<std::uint32_t>(k + 1);
+}
+
+TVcdSignalLoader::TVar& TVcdSignalLoader::TVarTable::operator[](const TSignal* s) {
+  if (fSlots.Full(fItems.size())) Reindex();
+  const std::size_t i = SlotOf(s);
+  if (!fSlots[i]) {
+    fItems.emplace_back(s, TVar());
+    fSlots[i] = static_cast<std::uint32_t>(fItems.size());
+  }
+  return fItems[fSlots[i] - 1].second;
+}
+
+const TVcdSignalLoader::TVar* TVcdSignalLoader::TVarTable::find(const TSignal* s) const {
+  if (fSlots.empty() || !s) return nullptr;
+  const std::size_t i = SlotOf(s);
+  return fSlots[i] ? &fItems[fSlots[i] - 1].second : nullptr;
+}
+
+const TVcdSignalLoader::TVar& TVcdSignalLoader::TVarTable::at(const TSignal* s) const {
+  const TVar* var = find(s);
+  if (!var) throw std::out_of_range("a signal without a VCD variable");
+  return *var;
+}
+
+void TVcdSignalLoader::TVarTable::erase(const TSignal* s) {
+  if (fSlots.empty() || !s) return;
+  const std::size_t i = SlotOf(s);
+  if (!fSlots[i]) return;
+  // The slot stays taken (its item names no signal any more) until the
+  // next reindex, so that the slots behind it are still found.
+  auto& item = fItems[fSlots[i] - 1];
+  item.first = nullptr;
+  item.second = TVar();
+  ++fErased;
+}
+
+std::size_t TVcdSignalLoader::TCodeSet::SlotOf(std::string_view code) const {
+  return fSlots.Find(std::hash<std::string_view>{}(code), [&](std::uint32_t k) { return fCodes[k] == code; });
+}
+
+void TVcdSignalLoader::TCodeSet::insert(std::string_view code) {
+  if (fSlots.Full(fCodes.size())) {
+    fSlots.Reset(fCodes.size());
+    for (std::size_t k = 0; k < fCodes.size(); ++k) fSlots[SlotOf(fCodes[k])] = static_cast<std::uint32_t>(k + 1);
+  }
+  const std::size_t i = SlotOf(code);
+  if (fSlots[i]) return;
+  fCodes.emplace_back(code);
+  fSlots[i] = static_cast<std::uint32_t>(fCodes.size());
+}
+
+std::size_t TVcdSignalLoader::TCodeSet::count(std::string_view code) const {
+  return !fSlots.empty() && fSlots[SlotOf(code)] ? 1 : 0;
 }
 
 void SetVcdReadThreads(int workers, std::size_t blockBytes, int appliers) {

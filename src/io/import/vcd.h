@@ -36,12 +36,39 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "io/import/signalloader.h"
 
 class TFileParse;
+
+// An index of slots over items an array keeps: a slot holds an item's
+// number + 1 (0: empty), found by probing on from its hash; at most half
+// the slots are taken.
+class TVcdSlotIndex {
+ public:
+  // The slot of the item that match(number) accepts, or the empty slot
+  // where it would go.
+  template <class F>
+  std::size_t Find(std::size_t hash, F&& match) const {
+    const std::size_t mask = fSlots.size() - 1;
+    std::size_t i = hash & mask;
+    while (fSlots[i] && !match(fSlots[i] - 1)) i = (i + 1) & mask;
+    return i;
+  }
+  bool empty() const { return fSlots.empty(); }
+  // Whether one more item needs more slots.
+  bool Full(std::size_t items) const { return 2 * (items + 1) > fSlots.size(); }
+  // Empty slots for several times that many items.
+  void Reset(std::size_t items);
+  std::uint32_t& operator[](std::size_t slot) { return fSlots[slot]; }
+  std::uint32_t operator[](std::size_t slot) const { return fSlots[slot]; }
+
+ private:
+  std::vector<std::uint32_t> fSlots;
+};
 
 class TVcdSignalLoader : public TSignalLoader {
  public:
@@ -59,10 +86,52 @@ class TVcdSignalLoader : public TSignalLoader {
     bool event = false;
     bool text = false;  // a string, or of size 0: values shown as written
   };
-  std::unordered_map<const TSignal*, TVar> Vars;
+  // The variables by their signals, in the order they were added.  One
+  // array and an index of slots: a dump of ten thousand variables made a
+  // node of a hash map for each, and looking each one up again ran from
+  // node to node through memory.
+  class TVarTable {
+   public:
+    // The signal's variable, a new one when it has none.
+    TVar& operator[](const TSignal* s);
+    void insert_or_assign(const TSignal* s, TVar var) { (*this)[s] = std::move(var); }
+    // Null when the signal has no variable.
+    const TVar* find(const TSignal* s) const;
+    const TVar& at(const TSignal* s) const;
+    void erase(const TSignal* s);
+    std::size_t size() const { return fItems.size() - fErased; }
+    // Every signal with its variable, in the order they were added.
+    template <class F>
+    void ForEach(F&& f) const {
+      for (const auto& [s, var] : fItems)
+        if (s) f(s, var);
+    }
+
+   private:
+    std::size_t SlotOf(const TSignal* s) const;
+    void Reindex();
+    std::vector<std::pair<const TSignal*, TVar>> fItems;  // an erased one has no signal
+    TVcdSlotIndex fSlots;
+    std::size_t fErased = 0;
+  };
+  TVarTable Vars;
   // The identifier codes of the variables kept: tells a string value
-  // ("s12 !") from a prefixed change ("s3 1 !").
-  std::unordered_set<std::string> Codes;
+  // ("s12 !") from a prefixed change ("s3 1 !").  Each once, in the order
+  // first declared.
+  class TCodeSet {
+   public:
+    void insert(std::string_view code);
+    std::size_t count(std::string_view code) const;
+    std::size_t size() const { return fCodes.size(); }
+    std::vector<std::string>::const_iterator begin() const { return fCodes.begin(); }
+    std::vector<std::string>::const_iterator end() const { return fCodes.end(); }
+
+   private:
+    std::size_t SlotOf(std::string_view code) const;
+    std::vector<std::string> fCodes;
+    TVcdSlotIndex fSlots;
+  };
+  TCodeSet Codes;
   // The scan's reading of the definitions, for the load to find them the
   // same: a hash of their words, and whether they ended.
   std::uint64_t DefinitionsHash = 0;

@@ -252,22 +252,21 @@ void TSignalObj::InitDefaults(bool direction) {
   fWatchedPen = false;
   // A live run's texts are copied (fixed texts stay shared); texts read for
   // this row alone move in.
-  const TNewRowDefaults::Texts* run = TNewRowDefaults::Current();
-  TNewRowDefaults::Texts own;
-  if (!run) own.Read();
-  auto take = [run](TMyString& read, const TMyString& shared) {
-    return run ? TMyString(shared) : static_cast<TMyString&&>(read);
-  };
-  const TNewRowDefaults::Texts& texts = run ? *run : own;
-  if (direction && texts.hasOptions) Direction = take(own.direction, texts.direction);
   // The rows of a run share the properties until one of them changes; a
-  // row made alone appends them (every name differs: no look-up needed).
-  const TMyString(&names)[TNewRowDefaults::kCount] = RowDefaultNames();
-  if (run) Props.ShareDefaults(run->block);
-  else
+  // row made alone reads them and appends them (every name differs: no
+  // look-up needed).  Each text is set once: an assignment is a heap copy.
+  if (const TNewRowDefaults::Texts* run = TNewRowDefaults::Current()) {
+    if (direction && run->hasOptions) Direction = run->direction;
+    Props.ShareDefaults(run->block);
+    Radix = run->radix;
+  } else {
+    TNewRowDefaults::Texts own;
+    own.Read();
+    if (direction && own.hasOptions) Direction = static_cast<TMyString&&>(own.direction);
+    const TMyString(&names)[TNewRowDefaults::kCount] = RowDefaultNames();
     for (int i = 0; i < TNewRowDefaults::kCount; ++i) Props.AddNew(names[i], static_cast<TMyString&&>(own.values[i]));
-  // Set once: each assignment of a text is a heap copy.
-  Radix = take(own.radix, texts.radix);
+    Radix = static_cast<TMyString&&>(own.radix);
+  }
   GridOptions.SetDefaults();
 }
 
