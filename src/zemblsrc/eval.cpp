@@ -457,6 +457,10 @@ void call_sysfunction(tree_node* t) {
       v[ot].aval &= top_mask(out.nbits);
       v[ot].bval &= top_mask(out.nbits);
     }
+    if ((t->flags & TF_SIGN_EXTENDS) && gRNumGroups > 0 && (v[0].aval >> 31) && !v[0].bval) {
+      for (int i = 1; i <= gRNumGroups; ++i) v[i] = group{~0u, 0};
+      v[gRNumGroups].aval &= gRMask;
+    }
   }
   push_done(v);
 }
@@ -814,7 +818,9 @@ void eval(code_list pc) {
         tree_node* k = TIMESCALE_FACTOR(t);
         const double f = k ? REAL_CST_VALUE(k) : 1.0;
         if (is_real) {
-          set_group_real(v, group_real(v) * f);
+          // Whole steps of the precision (half away from zero, as a real
+          // becomes an integer).
+          set_group_real(v, std::round(group_real(v) * f));
           repush(v);
         } else {
           // A delay in module units that is not real: scaled as a number
@@ -840,7 +846,8 @@ void eval(code_list pc) {
         const int mode = is_real;
         is_real = real_operands(t, false);
         unary_operator(tree_code(t->code), v, t->width);
-        is_real = mode;
+        // !r leaves one bit, not a real.
+        is_real = t->code == LOGICAL_NOT_EXPR ? 0 : mode;
         repush(v);
         break;
       }
@@ -848,7 +855,10 @@ void eval(code_list pc) {
       case LOGICAL_OR_EXPR: {
         group* l = eval_pop();
         const long off = long(l - gArea);
-        logical_value r = truth_value(l);
+        // Either operand real makes both real (the other is converted);
+        // a real is true when it is not zero.
+        const bool reals = real_operands(t, true);
+        logical_value r = reals ? real_truth(l) : truth_value(l);
         if (!logical_decided(tree_code(t->code), r)) {
           ++gStackPtr;  // keep the left operand's place while the right one runs
           // The right operand's kind does not change the expression's.
@@ -856,10 +866,12 @@ void eval(code_list pc) {
           eval(LOGICAL_RIGHT_CODES(t));
           restore_modes(m);
           group* rv = eval_pop();
-          r = logical_result(tree_code(t->code), r, truth_value(rv));
+          r = logical_result(tree_code(t->code), r, reals ? real_truth(rv) : truth_value(rv));
           --gStackPtr;
           l = gArea + off;
         }
+        // One bit, not a real, whatever its operands were.
+        is_real = 0;
         scalar_result(l, r, t->width);
         repush(l);
         break;

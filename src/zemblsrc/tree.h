@@ -54,6 +54,10 @@ enum : uint32_t {
   // the shared list zero_delay_code(), so that running it never reads the
   // delay node and its list.
   TF_ZERO_DELAY = 0x01000000u,
+  // A system function's integer result ($random, $rtoi) widened where the
+  // value is signed: its bits above 32 copy its sign (same bit as
+  // TF_ZERO_DELAY, which only statements carry).
+  TF_SIGN_EXTENDS = 0x01000000u,
   // A port's net merged into the net its instance connects it to: it has
   // no value, watchers or drivers of its own (DECL_COLLAPSED).
   TF_COLLAPSED = 0x00000100u,
