@@ -117,7 +117,9 @@ class Gen(Picker):
             # A divisor kept away from zero: inf and nan print as the C library likes.
             return "(%s / (%s * %s + 0.5))" % (a, b, b)
         if k < 0.75:
-            return "(-%s)" % a
+            # vvp negates a real 0.0 to 0.0, not to IEEE -0.0 (which prints
+            # "-0"): a difference from zero is the same in both.
+            return "(0.0 - %s)" % a
         c = self.real_cond(reals, ints, depth + 1)
         return "(%s ? %s : %s)" % (c, a, b)
 
@@ -144,7 +146,7 @@ class Gen(Picker):
             regs.append((self.reg(w), w))
         body = []
         for x in reals:
-            body.append("%s = %s;" % (x, self.real_lit() if self.chance(0.7) else "-" + self.real_lit()))
+            body.append("%s = %s;" % (x, self.real_lit() if self.chance(0.7) else "0.0 - " + self.real_lit()))
         for i in ints:
             body.append("%s = %d;" % (i, self.r.randint(-1000, 1000)))
         for _ in range(self.r.randint(3, 8)):
@@ -318,8 +320,10 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
         body = []
         for _ in range(self.r.randint(2, 6)):
             # vvp merges z with z to z under an unknown condition of ?:, where
-            # the standard's table gives x: the enables stay known.
-            body.append(" ".join("%s = %s;" % (s, self.pick(["0", "1"] if k < 3 else ["0", "1", "1'bx", "1'bz", "1"]))
+            # the standard's table gives x: the enables stay known. An x
+            # driven at two strengths beside other drivers vvp resolves to
+            # a known value where the standard keeps both: no data is x.
+            body.append(" ".join("%s = %s;" % (s, self.pick(["0", "1"] if k < 3 else ["0", "1", "1'bz", "1"]))
                                  for k, s in enumerate(sigs)))
             body.append("#1 %s.show;" % inst)
             if self.chance(0.3):
@@ -327,18 +331,24 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
         self.initial(base, body)
 
     # ---------------------------------------------------------------- $readmem
-    def mem_file(self, w, lo, hi, hexa):
-        """Words for addresses lo..hi (the range the call loads)."""
+    def mem_file(self, w, start, finish, hexa):
+        """Words for the addresses start..finish the call loads, none past finish."""
         r = self.r
         lines = []
         if self.chance(0.5):
             lines.append("// %s words" % ("hex" if hexa else "binary"))
-        addr_words = []
-        n = r.randint(1, abs(hi - lo) + 1)
-        for j in range(n):
+        lo, hi = min(start, finish), max(start, finish)
+        step = 1 if finish >= start else -1
+        at = start
+        # vvp stops at a word past the range, the engine goes on to a later
+        # @address (both warn): no word goes past it.
+        for j in range(r.randint(1, hi - lo + 1)):
             if self.chance(0.15):
-                a = r.randint(min(lo, hi), max(lo, hi))
-                lines.append("@%x" % a if self.chance(0.7) else "@%X" % a)
+                at = r.randint(lo, hi)
+                lines.append("@%x" % at if self.chance(0.7) else "@%X" % at)
+            if not lo <= at <= hi:
+                break
+            at += step
             if hexa:
                 nd = (w + 3) // 4
                 word = "".join(self.pick("0123456789abcdefABCDEF" + ("xXzZ" if self.chance(0.1) else ""))
@@ -381,7 +391,7 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
         else:
             fa, fb = self.r.randint(a, b), self.r.randint(a, b)
             call = '%s("%s", %s, %d, %d);' % (task, f, m, fa, fb)
-        self.files[f] = self.mem_file(w, min(fa, fb), max(fa, fb), hexa)
+        self.files[f] = self.mem_file(w, fa, fb, hexa)
         j = self.name("j")
         self.decls.append("integer %s;" % j)
         fmt = self.pick(["%h", "%b", "%d", "%0h", "%o"])
@@ -460,9 +470,9 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
 
     # -------------------------------------------------------- timing controls
     def scene_intra(self, base):
-        a, b, q = self.reg(8), self.reg(8), self.reg(8)
+        a, b, q, p = self.reg(8), self.reg(8), self.reg(8), self.reg(8)
         c = self.reg(1)
-        body = ["%s = 1; %s = 2; %s = 0; %s = 0;" % (a, b, q, c)]
+        body = ["%s = 1; %s = 2; %s = 0; %s = 0; %s = 0;" % (a, b, q, p, c)]
         # A clock of the scene's own, in its own process, its edges half a
         # unit off the times the scene's statements run at.
         self.initial(base + 0.5, ["repeat (60) #5 %s = ~%s;" % (c, c)])
@@ -476,9 +486,12 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
             elif k < 0.5:
                 body.append("%s = @(%s %s) %s; #0.25;" % (q, self.pick(["posedge", "negedge"]), c, a))
             elif k < 0.6:
-                # vvp applies an event-controlled non-blocking assignment
-                # before the #0 waits of its step: nothing here waits #0.
-                body.append("%s <= @(%s %s) %s; %s = %d;" % (q, self.pick(["posedge", "negedge"]), c, a, a, v))
+                # vvp applies an event-controlled non-blocking assignment at
+                # its event, before the step's blocking ones and #0 waits: its
+                # register is written by it alone, and the scene waits for
+                # the event before it makes another.
+                e = self.pick(["posedge", "negedge"])
+                body.append("%s <= @(%s %s) %s; %s = %d; @(%s %s); #0.25;" % (p, e, c, a, a, v, e, c))
             elif k < 0.7:
                 body.append("%s = repeat (%d) @(posedge %s) %s; #0.25;" % (q, self.r.randint(1, 3), c, b))
             elif k < 0.8:
@@ -490,8 +503,8 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
                 body.append("fork %s = #2 %s; #1 %s = %d; join" % (q, b, b, v))
             else:
                 body.append("%s = %d;" % (a, v))
-            body.append('#%d $display("%%0t q=%%0d a=%%0d b=%%0d", $time, %s, %s, %s);'
-                        % (self.pick([2, 3, 1]), q, a, b))
+            body.append('#%d $display("%%0t q=%%0d p=%%0d a=%%0d b=%%0d", $time, %s, %s, %s, %s);'
+                        % (self.pick([2, 3, 1]), q, p, a, b))
         self.initial(base, body)
 
     def scene_events(self, base):
@@ -678,6 +691,8 @@ endmodule""" % (m, su, ho))
         end = WINDOW * count + 1
         tail = self.pick(["$finish;", "$finish(0);", "$finish(1);", "$finish(2);", "$stop;", ""])
         self.items.append("initial #%d %s" % (end, tail or ";"))
+        # The time the run ends at by $finish or $stop (else when nothing is left to do).
+        self.end = (end, tail == "$stop;") if tail else None
         head = "`timescale %s/%s\n" % (self.top_unit, self.top_prec)
         finest = min([UNITS[self.top_prec]] + [UNITS[p] for p in re.findall(r"`timescale \S+/(\S+)", "".join(self.modules))])
         # vvp prints a $time under $timeformat with fewer digits than asked
@@ -736,6 +751,7 @@ def check(seed, drelcmd, keep, scenes):
         erc, eout, eerr = run([drelcmd, "-l", "nolog", "p.v"], os.path.join(d, "drel"))
         want = icarus_lines(vout)
         got, found = split_violations(engine_lines(eout))
+        got = got.rstrip("\n")
         # The engine reports in the design's finest precision; the expected
         # times are in the top's units of 1ns.
         scale = 10 ** (UNITS[g.top_unit] - g.finest)
@@ -750,6 +766,13 @@ def check(seed, drelcmd, keep, scenes):
             else:
                 problems.append("line %d: vvp %r drelcmd %r" % (first + 1, want.split("\n")[first],
                                                                  got.split("\n")[first]))
+        if g.end:
+            # The end lines count in the design's finest precision.
+            t = g.end[0] * scale
+            ends = re.findall(r"^(Stop at|Exiting drelcmd at) simulation time (\d+)$", eout, re.M)
+            want_ends = ([("Stop at", str(t))] if g.end[1] else []) + [("Exiting drelcmd at", str(t))]
+            if ends != want_ends:
+                problems.append("end lines %s, expected %s" % (ends, want_ends))
         if sorted(found) != expect:
             problems.append("violations %s, expected %s" % (sorted(found), expect))
         for n in sorted(g.outputs):

@@ -916,7 +916,9 @@ void eval(code_list pc) {
         group* l = eval_pop();
         const Modes modes = save_modes();
         is_real = real_operands(t, true);
-        if (is_relation(t->code) && !is_real) is_integer = signed_comparison(t);
+        // A comparison of reals is no comparison of integers, whatever the
+        // expression around it counts in.
+        if (is_relation(t->code)) is_integer = !is_real && signed_comparison(t);
         else if (t->code == DIV_EXPR || t->code == MOD_EXPR) is_integer = is_integer && (t->flags & TF_INTEGER);
         binary_operator(tree_code(t->code), l, r, t->width);
         restore_modes(modes);
