@@ -207,7 +207,7 @@ class Gen(Picker):
             m = self.name("ts")
             u = self.r.randint(max(top - 3, -15), top + 1)
             p = self.r.randint(max(u - 4, -15), u)
-            # A delay of the module is at most 4 of its units: 40 top units.
+            # The module's delays add up to at most 11 of its units: 110 top units.
             d1 = self.pick(["1.5", "0.25", "1", "2.75", "1.05", "0.5", "3", "1.25", "0.125", "2.5"])
             d2 = self.pick(["1.5", "0.25", "1", "0.5", "1.015", "0.05"])
             tf = self.pick(["@T@", "@0T@", "%d", "%0d", "@T@"])
@@ -215,20 +215,28 @@ class Gen(Picker):
             self.modules.append("""`timescale %s/%s
 module %s(go);
   input go;
-  real t0;
+  real t0, dv;
+  integer di;
   always @(posedge go) begin
     t0 = $realtime;
+    dv = %s;
+    di = %d;
     #%s $display("%%m %s %s %%0d", $time, $realtime, $stime);
     #%s $display("%%m %s %%g", $realtime, $realtime - t0);
+    // Delays of variables and expressions, rounded as the constant ones.
+    #(dv) $display("%%m %s", $realtime);
+    #(di + dv / 2) $display("%%m %s", $realtime);
+    #(di) $display("%%m %s", $realtime);
   end
-endmodule""" % (NAME_OF[u], NAME_OF[p], m, d1, tf, rf, d2, rf))
+endmodule""" % (NAME_OF[u], NAME_OF[p], m, self.pick(["0.125", "1.05", "0.333", "2.5", "0.75", "1.0"]),
+                self.r.randint(0, 2), d1, tf, rf, d2, rf, rf, rf, rf))
             g = self.reg(1)
             self.items.append("%s %s_i(%s);" % (m, m, g))
             body.append("%s = 0;" % g)
             if self.chance(0.5):
                 body.append(self.timeformat())
             body.append("#1 %s = 1;" % g)
-            body.append('#50 $display("top @T@ %0t %g", $time, $realtime, $realtime);')
+            body.append('#120 $display("top @T@ %0t %g", $time, $realtime, $realtime);')
             if self.chance(0.3):
                 body.append("$printtimescale(%s_i);" % m)
         if self.chance(0.3):
@@ -600,30 +608,74 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
             self.initial(base, ["#%s %s(8'd%d, %s);" % (s + 0.5, t, self.r.randint(0, 200), outs[i]),
                                 '#0.25 $display("%%0t caller%d %%0d", $time, %s);' % (i, outs[i])])
 
+    def scene_loops(self, base):
+        """disable as a loop's break and continue, of a forever loop, and of a
+        task waiting in another process."""
+        i, n = self.name("li"), self.name("ln")
+        self.decls.append("integer %s, %s;" % (i, n))
+        lim, brk, skip = self.r.randint(3, 9), self.r.randint(1, 9), self.r.randint(0, 9)
+        loop = self.name("loop")
+        body = ["%s = 0;" % n,
+                "begin : %s\n      for (%s = 0; %s < %d; %s = %s + 1) begin : %s_c\n"
+                "        if (%s == %d) disable %s;\n        if (%s == %d) disable %s_c;\n"
+                "        #1 %s = %s + %s;\n      end\n    end"
+                % (loop, i, i, lim, i, i, loop, i, brk, loop, i, skip, loop, n, n, i),
+                '$display("%%0t loop %%0d %%0d", $time, %s, %s);' % (i, n)]
+        fv = self.name("fv")
+        body.append("begin : %s\n      forever begin\n        #2 %s = %s * 2 + 1;\n"
+                    "        if (%s > %d) disable %s;\n      end\n    end" % (fv, n, n, n, self.r.randint(10, 500), fv))
+        body.append('$display("%%0t forever %%0d", $time, %s);' % n)
+        # A task two processes share: one calls, the other disables it while
+        # it waits; a disabled task copies no outputs (vvp copies them).
+        t = self.name("wt")
+        self.items.append("""task %s;
+    input [7:0] v;
+    begin
+      $display("%%m %%0t start %%0d", $time, v);
+      #%d $display("%%m %%0t end %%0d", $time, v);
+    end
+  endtask""" % (t, self.r.randint(3, 8)))
+        ev = self.name("go")
+        self.decls.append("event %s;" % ev)
+        self.items.append("initial begin\n    #%d;\n    @%s #%s disable %s;\n  end"
+                          % (base, ev, self.pick(["1.5", "2.5", "0.5"]), t))
+        body.append("-> %s; %s(8'd%d);" % (ev, t, self.r.randint(0, 255)))
+        body.append('$display("%0t after the task", $time);')
+        self.initial(base, body)
+
     # ---------------------------------------------------------------- specify
     def scene_specify(self, base):
         m = self.name("sp")
-        rise, fall = self.r.randint(1, 5), self.r.randint(1, 5)
-        gate = self.pick(["buf", "not"])
+        # Whole or fractional delays (rounded to the module's precision).
+        frac = self.chance(0.4)
+        dl = lambda: ("%d.%d" % (self.r.randint(1, 4), self.pick([5, 25, 75])) if frac else str(self.r.randint(1, 5)))
+        ra, fa, rb, fb = dl(), dl(), dl(), dl()
+        longest = max(float(x) for x in (ra, fa, rb, fb))
+        gate = self.pick(["and", "or", "xor", "nand"])
         kind = self.pick(["=>", "*>"])
-        self.modules.append("""module %s(y, a);
-  output y; input a;
-  %s g(y, a);
+        paths = "    (a %s y) = (tRa, tFa);\n    (b %s y) = (tRb, tFb);" % (kind, kind)
+        if kind == "*>" and self.chance(0.3) and ra == rb and fa == fb:
+            paths = "    (a, b *> y) = (tRa, tFa);"
+        self.modules.append("""module %s(y, a, b);
+  output y; input a, b;
+  %s g(y, a, b);
   specify
-    specparam tRise = %d, tFall = %d;
-    (a %s y) = (tRise, tFall);
+    specparam tRa = %s, tFa = %s, tRb = %s, tFb = %s;
+%s
   endspecify
-endmodule""" % (m, gate, rise, fall, kind))
-        a = self.reg(1)
+endmodule""" % (m, gate, ra, fa, rb, fb, paths))
+        a, b = self.reg(1), self.reg(1)
         y = self.name("y")
         self.decls.append("wire %s;" % y)
-        self.items.append("%s %s_i(%s, %s);" % (m, m, y, a))
-        self.items.append("always @(%s) if ($time >= %d) $display(\"%%0t y=%%b\", $time, %s);" % (y, base, y))
-        body = ["%s = 0;" % a, "#10;"]
-        # Pulses longer than the delays, so no pulse is rejected.
-        for _ in range(self.r.randint(2, 6)):
-            body.append("#%d %s = %s;" % (max(rise, fall) + self.r.randint(1, 4), a,
-                                          self.pick(["~%s" % a, "1'bx", "~%s" % a])))
+        self.items.append("%s %s_i(%s, %s, %s);" % (m, m, y, a, b))
+        self.items.append("always @(%s) if ($realtime >= %d) $display(\"%%t y=%%b\", $realtime, %s);" % (y, base, y))
+        body = ["%s = 0; %s = 0;" % (a, b), "#10;"]
+        # Changes further apart than the delays, so no pulse is rejected and
+        # no two paths' delays meet.
+        for _ in range(self.r.randint(2, 8)):
+            sig = self.pick([a, b])
+            body.append("#%d %s = %s;" % (int(longest) + self.r.randint(2, 4), sig,
+                                          self.pick(["~%s" % sig, "1'bx", "~%s" % sig, "1", "0"])))
         self.initial(base, body)
 
     def scene_timing(self, base):
@@ -681,7 +733,7 @@ endmodule""" % (m, su, ho))
         self.items.append("initial begin\n    #%s;\n    %s\n  end" % (base, "\n    ".join(body)))
 
     SCENES = ["real", "time", "strobe", "monitor", "write", "readmem", "files", "random", "intra", "events",
-              "disable", "task", "specify", "timing"]
+              "disable", "task", "loops", "specify", "timing"]
 
     def build(self):
         names = self.scene_names or self.SCENES
