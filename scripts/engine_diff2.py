@@ -11,9 +11,11 @@ $readmemh/$readmemb of files with comments, `_`, x and z and @addresses,
 $fopen/$fdisplay/$fwrite/$fclose with multichannel descriptors, $random
 sequences of seeds, $time and $realtime in modules under other timescales,
 intra-assignment delays and event controls, repeat event controls, named
-events, wait, @(a or b), disable of named blocks from a fork, tasks with
-timing controls called from several processes, specify path delays with
-specparams, $setup/$hold timing checks and the run's end by $finish or $stop.
+events, wait, @(a or b), disable of named blocks from a fork, of loops and
+of a waiting task, tasks with timing controls called from several
+processes, delays of variables and expressions, specify path delays with
+specparams, $setup/$hold timing checks and the run's end by $finish or
+$stop (with drelcmd's end lines and their times).
 
 A scene's statements run in one process, or in processes that never print
 in the same time step, so the output is the same in any order the standard
@@ -32,7 +34,8 @@ none finer than the design's precision and cuts off those of a $time),
 ?: of z and z under an unknown condition, %m of a task's named block,
 waiters of one event woken in another order, $monitoroff in a step of a
 change, an event-controlled non-blocking assignment applied at its event,
-readmem @addresses outside the range loaded.
+readmem words past the range loaded, a real 0.0 negated (vvp gives 0.0,
+not -0.0), an x driven at two strengths beside other drivers.
 """
 import os
 import random
