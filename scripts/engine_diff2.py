@@ -280,7 +280,15 @@ endmodule""" % (NAME_OF[u], NAME_OF[p], m, self.pick(["0.125", "1.05", "0.333", 
         body = ["%s = 0; %s = 0; %s = 0.0;" % (a, b, c)]
         body.append('$monitor("mon %%0t %s %%g", $time, %s, %s, %s);' % (fm, a, b, c))
         on = True
-        for _ in range(self.r.randint(3, 9)):
+        again = self.r.randint(0, 9) if self.chance(0.4) else -1
+        for j in range(self.r.randint(3, 9)):
+            if j == again and on:
+                # A second $monitor takes the first one's place (vvp takes
+                # only names and constants in $monitor).
+                body.append("#1;")
+                body.append('$monitor("mon2 %%0t %%b %%d %%e", $time, %s, %s, %s, "%s");'
+                            % (b, a, c, self.pick(["x", "const"])))
+                continue
             body.append("#%d;" % self.r.randint(1, 4))
             k = self.r.random()
             # vvp still prints a step in which the monitor went off after a
