@@ -35,7 +35,8 @@ none finer than the design's precision and cuts off those of a $time),
 waiters of one event woken in another order, $monitoroff in a step of a
 change, an event-controlled non-blocking assignment applied at its event,
 readmem words past the range loaded, a real 0.0 negated (vvp gives 0.0,
-not -0.0), an x driven at two strengths beside other drivers.
+not -0.0), an x driven at two strengths beside other drivers, a pending
+$fstrobe whose file is closed in its step (vvp drops all of it).
 """
 import os
 import random
@@ -448,8 +449,14 @@ endmodule""" % (m, ", ".join(ctl), ", ".join(ctl), tri, "\n".join(drivers), pull
                 body.append('$fdisplay(%s, "%%m %%0t v=%%h %%b", $time, %s, %s);' % (mcd, v, v))
             elif k < 0.7:
                 body.append('$fwrite(%s, "w%%d:", %s);' % (mcd, v))
-            elif k < 0.8:
+            elif k < 0.75:
                 body.append('$fwrite(%s, "%%s\\n", "end");' % mcd)
+            elif k < 0.8:
+                # Written at the end of the step, after the change that
+                # follows (vvp drops a strobe of a system function's value,
+                # and all of one whose file is closed before the step ends:
+                # the step ends first).
+                body.append('$fstrobe(%s, "strobe %%d %%b", %s, %s); %s = %s + 1; #1;' % (mcd, v, v, v, v))
             elif k < 0.9 and opened:
                 f = self.pick(opened)
                 opened.remove(f)
