@@ -46,7 +46,21 @@ CHATTER = re.compile(
 PERIOD = 20  # one stimulus cycle; every delay path settles within 4 units
 
 
-class Gen:
+class Picker:
+    """Choices drawn from one seed (self.r) and fresh names (self.n counts)."""
+
+    def name(self, p):
+        self.n += 1
+        return "%s%d" % (p, self.n)
+
+    def pick(self, seq):
+        return self.r.choice(seq)
+
+    def chance(self, p):
+        return self.r.random() < p
+
+
+class Gen(Picker):
     def __init__(self, seed, features=None):
         self.r = random.Random(seed)
         self.seed = seed
@@ -59,16 +73,6 @@ class Gen:
         self.observed = []   # (expression, width, kind) printed by the sampler
         self.stim_extra = [] # (cycle, statements) run by the stimulus after setting the inputs
         self.n = 0
-
-    def name(self, p):
-        self.n += 1
-        return "%s%d" % (p, self.n)
-
-    def pick(self, seq):
-        return self.r.choice(seq)
-
-    def chance(self, p):
-        return self.r.random() < p
 
     # ---------------------------------------------------------------- values
     def const(self, width, xz=True):
@@ -606,11 +610,7 @@ def check(seed, drelcmd, keep, features):
 
 
 def main():
-    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    p.add_argument("--drelcmd", default="build/release/bin/drelcmd")
-    p.add_argument("--seeds", default="0:100", help="FIRST:END (end not included)")
-    p.add_argument("--keep", help="folder for the programs whose outputs differ")
-    p.add_argument("--jobs", type=int, default=4)
+    p = arguments(__doc__)
     p.add_argument("--features", help="comma-separated generator pieces to use (default all)")
     p.add_argument("--print", type=int, metavar="SEED", help="print the program of SEED and stop")
     a = p.parse_args()
@@ -618,11 +618,26 @@ def main():
     if a.print is not None:
         sys.stdout.write(Gen(a.print, feats).build())
         return 0
-    first, end = (int(x) for x in a.seeds.split(":"))
     drelcmd = os.path.abspath(a.drelcmd)
+    return run_seeds(lambda s: check(s, drelcmd, a.keep, feats), a.seeds, a.jobs)
+
+
+def arguments(doc):
+    """The options every engine comparison takes: its drelcmd, seeds, folder and jobs."""
+    p = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--drelcmd", default="build/release/bin/drelcmd")
+    p.add_argument("--seeds", default="0:100", help="FIRST:END (end not included)")
+    p.add_argument("--keep", help="folder for the programs whose outputs differ")
+    p.add_argument("--jobs", type=int, default=4)
+    return p
+
+
+def run_seeds(check_one, seeds, jobs):
+    """Checks the seeds FIRST:END, prints each that is not the same and the counts; 1 if any differed."""
+    first, end = (int(x) for x in seeds.split(":"))
     counts = {}
-    with ThreadPoolExecutor(a.jobs) as ex:
-        for seed, verdict, detail in ex.map(lambda s: check(s, drelcmd, a.keep, feats), range(first, end)):
+    with ThreadPoolExecutor(jobs) as ex:
+        for seed, verdict, detail in ex.map(check_one, range(first, end)):
             counts[verdict] = counts.get(verdict, 0) + 1
             if verdict != "same":
                 print("seed %d: %s %s" % (seed, verdict, detail), flush=True)

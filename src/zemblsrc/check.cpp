@@ -112,6 +112,8 @@ tree_node* build_unary_op(tree_code code, tree_node* operand) {
   t->flags |= operand->flags & kAttrs;
   if (code == RTOI_EXPR) t->flags = (t->flags & ~TF_REAL) | TF_INTEGER;
   if (code == ITOR_EXPR) t->flags = (t->flags & ~TF_INTEGER) | TF_REAL;
+  // The truth of a real is one bit: !r + 4'd0 adds bits.
+  if (code == LOGICAL_NOT_EXPR) t->flags &= ~TF_REAL;
   return t;
 }
 

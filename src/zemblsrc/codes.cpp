@@ -1,6 +1,7 @@
 #include "zemblsrc/codes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <cstdlib>
 #include <cstring>
@@ -416,9 +417,12 @@ long fixup_one_bit(tree_node* t) {
   const long w = fixup_nbits(TREE_OPERAND(t, 0));
   stack_account(t->sub_label, w, 1);
   // Any change of a real is an event; its edges are not.
-  if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR) error("Reduction not allowed on real numbers");
-  // One bit, unsigned, whatever it reduces: i + ^i adds bit patterns.
-  t->flags &= ~TF_INTEGER;
+  // A real is true or false: ! takes it.
+  if (real_attr(TREE_OPERAND(t, 0)) && t->code != ANYEDGE_EXPR && t->code != LOGICAL_NOT_EXPR)
+    error("Reduction not allowed on real numbers");
+  // One bit, unsigned, whatever it reduces: i + ^i adds bit patterns; !r
+  // of a real is no real.
+  t->flags &= ~(TF_INTEGER | TF_REAL);
   append(t);
   t->width = 1;
   return 1;
@@ -957,6 +961,14 @@ code_list pass3_expr_marker(tree_node* expr, Marker** ring, int flags, tree_node
 code_list timescale_scale(tree_node* expr) {
   tree_node* scope = gCurrentScope;
   const double f = timescale_precision(scope);
+  // A delay is rounded to its module's precision first, then counted in
+  // the design's ticks: #0.125 under 100ns/100ns waits no time, also where
+  // another module's precision is finer.
+  int unit = 0, precision = 0;
+  timescale_get(scope, &unit, &precision);
+  const int prec = std::clamp(precision, unit, std::max(unit, gTickPrecision));
+  const double steps = std::pow(10.0, prec - unit);
+  const double per_step = std::pow(10.0, std::max(unit, gTickPrecision) - prec);
   if (expr && (expr->flags & TF_CONSTANT) && expr->code != IDENTIFIER_NODE) {
     // Evaluated now through a list of its own, which is thrown away.
     push_stack_size();
@@ -967,7 +979,7 @@ code_list timescale_scale(tree_node* expr) {
       long w = 0;
       const group* g = eval_(c, &w);
       if (g && real_attr(expr)) {
-        ticks = build_64bit_cst(group_real(g) * f + 0.5);
+        ticks = build_64bit_cst(std::floor(group_real(g) * steps + 0.5) * per_step);
       } else if (g) {
         // Counted in integers, not in a double's 53 bits: every delay that
         // fits in 64 bits waits exactly that long (#18446744073709551615
@@ -992,11 +1004,14 @@ code_list timescale_scale(tree_node* expr) {
     return pass3_expr(ticks ? ticks : build_64bit_cst(0));
   }
   tree_node* e = expr;
-  int unit = 0, precision = 0;
-  timescale_get(scope, &unit, &precision);
   if (e && unit != gTickPrecision) {
+    // Scaled to whole steps of the precision, then to ticks.
     e = build_unary_op(TIMESCALE_EXPR, expr);
-    TIMESCALE_FACTOR(e) = BuildRealConstantFromConstant(f);
+    TIMESCALE_FACTOR(e) = BuildRealConstantFromConstant(steps);
+    if (per_step != 1.0) {
+      e = build_unary_op(TIMESCALE_EXPR, e);
+      TIMESCALE_FACTOR(e) = BuildRealConstantFromConstant(per_step);
+    }
   }
   code_list c = pass3_expr_convert(e, CONVERT_TO_INTEGER);
   // A delay counts ticks in 64 bits, whatever the width of its expression.

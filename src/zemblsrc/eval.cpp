@@ -820,7 +820,9 @@ void eval(code_list pc) {
         tree_node* k = TIMESCALE_FACTOR(t);
         const double f = k ? REAL_CST_VALUE(k) : 1.0;
         if (is_real) {
-          set_group_real(v, group_real(v) * f);
+          // Whole steps of the precision (half away from zero, as a real
+          // becomes an integer).
+          set_group_real(v, std::round(group_real(v) * f));
           repush(v);
         } else {
           // A delay in module units that is not real: scaled as a number
@@ -846,7 +848,8 @@ void eval(code_list pc) {
         const int mode = is_real;
         is_real = real_operands(t, false);
         unary_operator(tree_code(t->code), v, t->width);
-        is_real = mode;
+        // !r leaves one bit, not a real.
+        is_real = t->code == LOGICAL_NOT_EXPR ? 0 : mode;
         repush(v);
         break;
       }
@@ -854,7 +857,10 @@ void eval(code_list pc) {
       case LOGICAL_OR_EXPR: {
         group* l = eval_pop();
         const long off = long(l - gArea);
-        logical_value r = truth_value(l);
+        // Either operand real makes both real (the other is converted);
+        // a real is true when it is not zero.
+        const bool reals = real_operands(t, true);
+        logical_value r = reals ? real_truth(l) : truth_value(l);
         if (!logical_decided(tree_code(t->code), r)) {
           ++gStackPtr;  // keep the left operand's place while the right one runs
           // The right operand's kind does not change the expression's.
@@ -862,10 +868,12 @@ void eval(code_list pc) {
           eval(LOGICAL_RIGHT_CODES(t));
           restore_modes(m);
           group* rv = eval_pop();
-          r = logical_result(tree_code(t->code), r, truth_value(rv));
+          r = logical_result(tree_code(t->code), r, reals ? real_truth(rv) : truth_value(rv));
           --gStackPtr;
           l = gArea + off;
         }
+        // One bit, not a real, whatever its operands were.
+        is_real = 0;
         scalar_result(l, r, t->width);
         repush(l);
         break;
@@ -910,7 +918,9 @@ void eval(code_list pc) {
         group* l = eval_pop();
         const Modes modes = save_modes();
         is_real = real_operands(t, true);
-        if (is_relation(t->code) && !is_real) is_integer = signed_comparison(t);
+        // A comparison of reals is no comparison of integers, whatever the
+        // expression around it counts in.
+        if (is_relation(t->code)) is_integer = !is_real && signed_comparison(t);
         else if (t->code == DIV_EXPR || t->code == MOD_EXPR) is_integer = is_integer && (t->flags & TF_INTEGER);
         binary_operator(tree_code(t->code), l, r, t->width);
         restore_modes(modes);

@@ -355,6 +355,11 @@ logical_value truth_value(const group* v) {
   return unknown ? X : ZERO;
 }
 
+namespace {
+// A real is true when it is not zero; its group holds a double, not bits.
+logical_value real_truth(const group* v) { return group_real(v) != 0.0 ? ONE : ZERO; }
+}  // namespace
+
 logical_value cond_truth(const group* v) { return truth_value(v); }
 
 void cond_merge(group* t, const group* f) {
@@ -392,7 +397,15 @@ void unary_operator(tree_code code, group* v, uint32_t node_width) {
     case NOR_REDUCE_EXPR:
     case XOR_REDUCE_EXPR:
     case XNOR_REDUCE_EXPR: scalar_result(v, reduce(code, v), node_width); return;
-    case LOGICAL_NOT_EXPR: scalar_result(v, invert(truth_value(v)), node_width); return;
+    case LOGICAL_NOT_EXPR: {
+      // Of a real too, the result is one bit.
+      const logical_value truth = is_real ? real_truth(v) : truth_value(v);
+      const int was = is_real;
+      is_real = 0;
+      scalar_result(v, invert(truth), node_width);
+      is_real = was;
+      return;
+    }
     case NEGATE_EXPR: negate(v); return;
     default:
       printf_error_V("Unimplemented expression: %s\n", gTreeCodeName[code]);
@@ -408,8 +421,10 @@ void binary_operator(tree_code code, group* l, const group* r, uint32_t node_wid
     case BIT_XNOR_EXPR: bitwise(code, l, r); return;
     case LOGICAL_AND_EXPR:
     case LOGICAL_OR_EXPR: {
-      const logical_value left = truth_value(l);
-      const logical_value res = logical_decided(code, left) ? left : logical_result(code, left, truth_value(r));
+      // A real is true when it is not zero (its bits are no logic value).
+      const logical_value left = is_real ? real_truth(l) : truth_value(l);
+      const logical_value res =
+          logical_decided(code, left) ? left : logical_result(code, left, is_real ? real_truth(r) : truth_value(r));
       scalar_result(l, res, node_width);
       return;
     }

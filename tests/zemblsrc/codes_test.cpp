@@ -130,7 +130,7 @@ TEST_F(CodesTest, ConversionErrorsNameTheDeclaration) {
       {"mem[1][0:3]", "MSB and LSB of 'mem' are reversed"},
       {"mem[1][c40]", "Bit-select index expression must be within 32 bits"},
       {"&rl", "Reduction not allowed on real numbers"},
-      {"!rl", "Reduction not allowed on real numbers"},
+      {"^rl", "Reduction not allowed on real numbers"},
       {"rl << x", "Shift not allowed on real numbers"},
       {"w[c40]", "Bit-select index expression must be within 32 bits"},
       {"nofunc(1)", "Function 'nofunc' not defined"},
