@@ -199,7 +199,12 @@ inline std::vector<TStep> Collapsed(const std::vector<TStep>& in) {
 
 inline std::string Text(const std::vector<TStep>& steps) {
   std::string out;
-  for (const auto& [t, v] : steps) out += v + "@" + std::to_string(static_cast<long long>(t)) + " ";
+  // Times as whole numbers, also past what a long long holds (#2^64-1).
+  char at[64];
+  for (const auto& [t, v] : steps) {
+    std::snprintf(at, sizeof at, "%.0f", t);
+    out += v + "@" + at + " ";
+  }
   return out;
 }
 
@@ -232,9 +237,11 @@ inline std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
 // Every variable of the dump at path against the row of its name in the
 // active diagram, as the file gives it and as fst2vcd gives it back after
 // vcd2fst (but for the changes vcd2fst drops); the variable of the code
-// leftOut has no row.  The mismatches, one a line; empty when all agree.
+// leftOut has no row; the variables of the codes fileOnly, whose values
+// vcd2fst alters, are compared with the file alone.  The mismatches, one a
+// line; empty when all agree.
 inline std::string ComparedWithRows(const std::string& path, double scale, kvtest::TTempDir& tmp,
-                                    const std::string& leftOut = "") {
+                                    const std::string& leftOut = "", const std::set<std::string>& fileOnly = {}) {
   std::ostringstream out;
   const std::string text = kvtest::ReadFile(path);
   const std::vector<TFileVar> own = ReadOnItsOwn(text, scale);
@@ -242,7 +249,7 @@ inline std::string ComparedWithRows(const std::string& path, double scale, kvtes
   const std::set<std::string> lostCodes = CodesFst2vcdLoses(text);
   for (const TFileVar& v : own) {
     if (v.code == leftOut) notShown.insert(Unescaped(v.name));
-    if (v.code == leftOut || lostCodes.count(v.code)) lost.insert(Unescaped(v.name));
+    if (v.code == leftOut || lostCodes.count(v.code) || fileOnly.count(v.code)) lost.insert(Unescaped(v.name));
   }
   auto compare = [&](const std::vector<TFileVar>& vars, const std::set<std::string>& skip, const char* reading) {
     if (vars.empty()) out << reading << ": no variable\n";

@@ -747,6 +747,7 @@ class TVcdApply {
   double fStart = 0.0, fEnd = kImportEndOfTime;
   bool fInRange = true;
   bool fPastEnd = false;  // a time mark beyond the import end: the rest is not needed
+  long fPastEndLine = 0;  // that mark's line
   // Inside a $dumpvars, $dumpall, $dumpon or $dumpoff block values are
   // restated, not changed: an event variable is not triggered by them.
   bool fInDumpBlock = false;
@@ -819,6 +820,12 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
     }
     fInRange = fStart <= 0.0 && 0.0 <= fEnd;
   }
+
+  // The line of the first time mark past the diagram's end of time, where
+  // the import range was left open to it: the changes from there on have
+  // no place in the diagram.  0 when there is none.
+  long PastEndOfTimeLine() const { return fPastEnd && fEnd >= kImportEndOfTime ? fPastEndLine : 0; }
+  std::uint64_t LastMark() const { return fMark; }
 
   // False after an error (error and errorLine tell it).
   bool Run() {
@@ -1290,6 +1297,13 @@ bool TVcdPass::Var() {
     }
   }
   ++signalCount;
+  // Extended VCD ($dumpports) writes each port's level with its drive
+  // strengths ("pD 6 0 <0"): no row holds those, and read as values of
+  // $dumpvars they would be wrong in every change.
+  if (count > 0 && words[0] == "port")
+    return FailAt("$var " + all + " $end is a port of extended VCD (written by $dumpports, levels with drive "
+                  "strengths), which is not read: import a dump written by $dumpvars",
+                  line);
   if (count == 4 && joined && extendedOpen()) count += joined;
   if (count >= 3) fLoader.Codes.insert(words[2]);
   if (count != 4) return LeaveOut(line, all, "a $var of " + std::to_string(count) + " words instead of kind, size, code and name");
@@ -1482,6 +1496,7 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
                       " (time marks must not decrease)",
                   line);
   SetTime(n);
+  if (fPastEnd && !fPastEndLine) fPastEndLine = line;
   return true;
 }
 
@@ -1990,6 +2005,9 @@ bool TVcdPass::Keyword(std::string_view w) {
     SkipToEnd();
   } else if (w == "$var") {
     return Var();
+  } else if (w.rfind("$dumpports", 0) == 0) {
+    return Fail(std::string(w) + " begins port values of extended VCD (levels with drive strengths), which are not "
+                "read: import a dump written by $dumpvars");
   } else {
     // "$comment" and blocks this reader does not know.
     SkipToEnd();
@@ -2155,7 +2173,9 @@ int TVcdPass::ValueLoop() {
     [[gnu::always_inline]] int Mark(const char*, std::uint64_t n) {
       if (pass.fMarked && n < pass.fMark) return kItemOther;
       pass.SetTime(n);
-      return pass.fPastEnd ? kItemStop : kItemRead;
+      if (!pass.fPastEnd) return kItemRead;
+      pass.fPastEndLine = line;
+      return kItemStop;
     }
     [[gnu::always_inline]] void Level(int first, char level) { At(first).ApplyLevel(targets, first, level); }
     void Undeclared(const char* code, const char* end) {
@@ -2379,9 +2399,12 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
     if (fCrew) fCrew->Meet();
     if (t->Kind() == TToken::kTime) {
       result = true;
-      if (fPastEnd) return false;
-      // A mark that goes back.
       const char* const base = b.text.data();
+      if (fPastEnd) {
+        fPastEndLine = startLine + static_cast<long>(std::count(base, base + t->offset, '\n'));
+        return false;
+      }
+      // A mark that goes back.
       const char* digits = base + t->offset + 1;
       const char* d = digits;
       while (*d >= '0' && *d <= '9') ++d;
@@ -2654,6 +2677,15 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
                        " ends in the middle of its last line: the file may be cut short (a simulation still "
                        "writing it, a full disk).  What it holds up to there is shown.",
                    "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  if (const long line = ok && !scanning ? pass.PastEndOfTimeLine() : 0) {
+    char end[32];
+    std::snprintf(end, sizeof end, "%.0f", kImportEndOfTime);
+    kv::MessageBox(std::string(loader.FileName) + " line " + std::to_string(line) + ": the time mark #" +
+                       std::to_string(pass.LastMark()) + " lies past the end of the diagram's time (" + end +
+                       (GetOptions() ? std::string(" ") + GetOptions()->GetBaseTimeUnitStr() : std::string()) +
+                       "); the changes from there on were left out.",
+                   "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
   if (!pass.leftOut.empty()) {
     std::string text = "These variables cannot be shown and were left out; the rest of the file is read:";
     for (const std::string& l : pass.leftOut) text += "\n" + l;

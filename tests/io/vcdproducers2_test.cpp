@@ -1,0 +1,97 @@
+// Dumps as more producers write them: SystemC's sc_trace (padded
+// declarations, five-letter codes, reals, a time scale of 100 fs), pyvcd
+// under cocotb and Amaranth (codes 0 1 2 ..., integer, string, event and
+// real variables, a last line without its end), Xcelium and Questa
+// (task, function, begin and fork scopes, comments among the
+// declarations, bit-selects written apart from the name, $dumpoff and
+// $dumpon), Vivado's xsim, CVC (10 us), Yosys' sim (b before every value,
+// $ and \ in names), treadle and a Verilator-backed SpinalHDL bench, and
+// the odd corners: a scale of 1 s, times past 2^32, 2^48 and 2^53, time
+// marks with leading zeros, one code aliased at several widths, scopes
+// without a name or a variable, extended VCD.  Each is read through the
+// importer and beside it through vcd2fst and fst2vcd: every row is what
+// fst2vcd gives back, or, where vcd2fst itself alters a value, what the
+// file says.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vcdproducerdumps.h"
+
+namespace vcdproducers2_test {
+
+using vcdproducerdumps::TDump;
+
+const TDump kDumps[] = {
+    {"systemc_sc_trace.vcd", nullptr, 0, false, "", {"aaaac"}},
+    {"pyvcd_cocotb.vcd", "ends in the middle of its last line: the file may be cut short", 0, false},
+    {"amaranth_pysim.vcd", nullptr, 0, false},
+    {"xcelium_tasks_comments.vcd", nullptr, 0, false},
+    {"questa_bits.vcd", nullptr, 0, false},
+    {"xsim_vivado.vcd", nullptr, 0, false},
+    {"cvc_dump.vcd", nullptr, 0, false},
+    {"yosys_sim.vcd", nullptr, 0, false},
+    {"treadle_chisel.vcd", nullptr, 0, false},
+    {"spinalhdl_verilator.vcd", nullptr, 0, false},
+    {"timescale_1s.vcd", nullptr, 0, false},
+    {"times_leading_zeros.vcd", nullptr, 0, false},
+    {"empty_scopes.vcd", nullptr, 0, false},
+    // The diagram's time ends at 2^48 base units (here fs): what lies
+    // beyond is told, not dropped without a word.
+    {"times_beyond_32_53.vcd",
+     "the time mark #9007199254740992 lies past the end of the diagram's time (281474976710656 fs); the changes from "
+     "there on were left out",
+     21, false, "", {},
+     "t.a: 0@4294967295 1@4294967296 0@4294967297 1@281474976710655 0@281474976710656 1@281474976710656\n"
+     "t.b: V:0@4294967296 V:1@281474976710656\n"},
+    // Each variable keeps the width it declares; vcd2fst widens all three
+    // to the first one's 8 bits.
+    {"alias_widths.vcd",
+     "\"b10100101 !\" of t.low left out: 8 bits for a variable of 4", 10, false, "", {},
+     "t.bus: V:A5@10 V:0F@20 V:00@20\nt.low: X@10 V:F@20 V:0@20\nt.bit0: X@20 0@20\nt.en: 0@10 1@20\n"},
+    {"dumpports_evcd.vcd",
+     "$var port 1 <0 clk $end is a port of extended VCD (written by $dumpports, levels with drive strengths), which "
+     "is not read",
+     7, true},
+};
+
+class VcdProducers2 : public vcdproducerdumps::TDumpsFixture, public ::testing::WithParamInterface<TDump> {};
+
+TEST_P(VcdProducers2, EveryRowIsWhatFst2vcdGivesBack) {
+  const TDump& d = GetParam();
+  Check("io/vcd/producers2/", d);
+  if (d.refused) {
+    EXPECT_EQ(Waves(), "") << "a refused file shows nothing";
+  }
+  KV_REQUIRE_TOOL("vcd2fst");
+  KV_REQUIRE_TOOL("fst2vcd");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers2, ::testing::ValuesIn(kDumps), vcdproducerdumps::DumpName);
+
+// The time scales the producers write, each with its own spelling: the
+// rows' base unit and the file's steps in it.
+class VcdProducers2Scales : public iotest::ImportFixture {};
+
+TEST_F(VcdProducers2Scales, EachProducersSpellingGivesItsUnitAndFactor) {
+  struct {
+    const char* file;
+    const char* unit;
+    double factor;
+  } cases[] = {
+      {"systemc_sc_trace.vcd", "fs", 100}, {"amaranth_pysim.vcd", "ps", 100}, {"cvc_dump.vcd", "us", 10},
+      {"timescale_1s.vcd", "sec", 1},       {"xsim_vivado.vcd", "ps", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    delete gSignalLoader;
+    gSignalLoader = nullptr;
+    RunImporter(kvtest::DataFile(std::string("io/vcd/producers2/") + c.file).c_str(), VCD_To_IF);
+    EXPECT_EQ(gScaleFactor, c.factor);
+    EXPECT_STREQ(GetOptions()->GetBaseTimeUnitStr(), c.unit);
+  }
+  delete gSignalLoader;
+  gSignalLoader = nullptr;
+}
+
+}  // namespace vcdproducers2_test
