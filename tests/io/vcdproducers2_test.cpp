@@ -28,11 +28,13 @@ const TDump kDumps[] = {
     {"amaranth_pysim.vcd", nullptr, 0, false},
     {"xcelium_tasks_comments.vcd", nullptr, 0, false},
     {"questa_bits.vcd", nullptr, 0, false},
+    {"questa_late_dumpvars.vcd", nullptr, 0, false},
     {"xsim_vivado.vcd", nullptr, 0, false},
     {"cvc_dump.vcd", nullptr, 0, false},
     {"yosys_sim.vcd", nullptr, 0, false},
     {"treadle_chisel.vcd", nullptr, 0, false},
     {"spinalhdl_verilator.vcd", nullptr, 0, false},
+    {"sv_kinds.vcd", nullptr, 0, false},
     {"timescale_1s.vcd", nullptr, 0, false},
     {"times_leading_zeros.vcd", nullptr, 0, false},
     {"empty_scopes.vcd", nullptr, 0, false},
@@ -69,26 +71,42 @@ TEST_P(VcdProducers2, EveryRowIsWhatFst2vcdGivesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers2, ::testing::ValuesIn(kDumps), vcdproducerdumps::DumpName);
 
-// The time scales the producers write, each with its own spelling: the
-// rows' base unit and the file's steps in it.
-class VcdProducers2Scales : public iotest::ImportFixture {};
+// What the import dialog lists of a producer's dump: its time scale as
+// written (the rows' base unit and the file's steps in it) and the leaves
+// of its tree, a bus with its bounds; a real of any kind, a string and a
+// scalar without.
+class VcdProducers2Listing : public iotest::ImportFixture {};
 
-TEST_F(VcdProducers2Scales, EachProducersSpellingGivesItsUnitAndFactor) {
+TEST_F(VcdProducers2Listing, TimeScaleAndLeavesAsTheProducerWroteThem) {
   struct {
     const char* file;
     const char* unit;
     double factor;
+    const char* leaves;  // null: not compared
   } cases[] = {
-      {"systemc_sc_trace.vcd", "fs", 100}, {"amaranth_pysim.vcd", "ps", 100}, {"cvc_dump.vcd", "us", 10},
-      {"timescale_1s.vcd", "sec", 1},       {"xsim_vivado.vcd", "ps", 1},
+      {"systemc_sc_trace.vcd", "fs", 100, "clk data[7:0] level count[31:0] rst_n ready state[3:0]"},
+      {"amaranth_pysim.vcd", "ps", 100, nullptr},
+      {"cvc_dump.vcd", "us", 10, nullptr},
+      {"timescale_1s.vcd", "sec", 1, nullptr},
+      {"xsim_vivado.vcd", "ps", 1, nullptr},
+      {"pyvcd_cocotb.vcd", "ns", 1, "clk cnt[7:0] state tick volts nib[3:0] level[15:0] full"},
+      {"sv_kinds.vcd", "ns", 1,
+       "clk data[7:0] b n[31:0] s[15:0] l[63:0] y[7:0] sr rt WIDTH[31:0] valid kind[3:0]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     delete gSignalLoader;
     gSignalLoader = nullptr;
     RunImporter(kvtest::DataFile(std::string("io/vcd/producers2/") + c.file).c_str(), VCD_To_IF);
+    ASSERT_NE(gSignalLoader, nullptr);
     EXPECT_EQ(gScaleFactor, c.factor);
     EXPECT_STREQ(GetOptions()->GetBaseTimeUnitStr(), c.unit);
+    std::string leaves;
+    for (TTreeNodeIterator it(&gSignalLoader->Root); it.Valid(); it.GoNextTreeNode())
+      if (it.GetSignal()) leaves += (leaves.empty() ? "" : " ") + std::string(it.GetName());
+    if (c.leaves) {
+      EXPECT_EQ(leaves, c.leaves);
+    }
   }
   delete gSignalLoader;
   gSignalLoader = nullptr;

@@ -57,8 +57,8 @@ struct TFileVar {
   std::string name, kind, code;
   long size = 1;
   std::vector<TStep> steps{{0.0, "x"}};
-  bool Text() const { return kind == "string" || (size == 0 && kind != "real" && kind != "realtime"); }
-  bool Real() const { return kind == "real" || kind == "realtime"; }
+  bool Text() const { return kind == "string" || (size == 0 && !Real()); }
+  bool Real() const { return kind == "real" || kind == "realtime" || kind == "shortreal"; }
 };
 
 // The file's own reading: names from the scopes that have one, each

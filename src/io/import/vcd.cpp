@@ -1378,7 +1378,8 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   TVcdSignalLoader::TVar var;
   var.code = std::move(code);
   var.integer = kind == "integer";
-  var.real = kind == "real" || kind == "realtime";
+  // SystemVerilog's shortreal is written as a real too ("r1.5 !").
+  var.real = kind == "real" || kind == "realtime" || kind == "shortreal";
   var.event = kind == "event";
   // A string, or a variable of no bits (nvc and GTKWave declare strings so):
   // its values are shown as the file writes them.
