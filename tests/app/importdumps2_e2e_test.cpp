@@ -99,6 +99,7 @@ TEST_F(ImportDumps2E2E, EveryProducersDumpComesInAsVcd2fstReadsIt) {
       {"timescale_1s.vcd", nullptr},
       {"times_leading_zeros.vcd", nullptr},
       {"empty_scopes.vcd", nullptr},
+      {"bom_saved_by_an_editor.vcd", nullptr},
   };
   for (const auto& d : dumps) {
     SCOPED_TRACE(d.file);

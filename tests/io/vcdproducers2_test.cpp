@@ -1,17 +1,17 @@
 // Dumps as more producers write them: SystemC's sc_trace (padded
 // declarations, five-letter codes, reals, a time scale of 100 fs), pyvcd
 // under cocotb and Amaranth (codes 0 1 2 ..., integer, string, event and
-// real variables, a last line without its end), Xcelium and Questa
-// (task, function, begin and fork scopes, comments among the
-// declarations, bit-selects written apart from the name, $dumpoff and
-// $dumpon), Vivado's xsim, CVC (10 us), Yosys' sim (b before every value,
-// $ and \ in names), treadle and a Verilator-backed SpinalHDL bench, and
-// the odd corners: a scale of 1 s, times past 2^32, 2^48 and 2^53, time
-// marks with leading zeros, one code aliased at several widths, scopes
-// without a name or a variable, extended VCD.  Each is read through the
-// importer and beside it through vcd2fst and fst2vcd: every row is what
-// fst2vcd gives back, or, where vcd2fst itself alters a value, what the
-// file says.
+// real variables, a last line without its end), Xcelium and Questa (task,
+// function, begin and fork scopes, comments among the declarations,
+// bit-selects written apart from the name, $dumpoff and $dumpon, a late
+// $dumpvars), Vivado's xsim, CVC (10 us), Yosys' sim (b before every
+// value, $ and \ in names), treadle, a Verilator-backed SpinalHDL bench,
+// SystemVerilog's kinds, and the odd corners: a scale of 1 s, times past
+// 2^32, 2^48 and 2^53, time marks with leading zeros, one code aliased at
+// several widths, scopes without a name or a variable, a byte-order mark,
+// extended VCD.  Each is read through the importer and beside it through
+// vcd2fst and fst2vcd: every row is what fst2vcd gives back, or, where
+// vcd2fst itself alters a value, what the file says.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +38,7 @@ const TDump kDumps[] = {
     {"timescale_1s.vcd", nullptr, 0, false},
     {"times_leading_zeros.vcd", nullptr, 0, false},
     {"empty_scopes.vcd", nullptr, 0, false},
+    {"bom_saved_by_an_editor.vcd", nullptr, 0, false},
     // The diagram's time ends at 2^48 base units (here fs): what lies
     // beyond is told, not dropped without a word.
     {"times_beyond_32_53.vcd",

@@ -171,6 +171,9 @@ class TVcdScanner {
       if (got == 0) fEof = true;
       const std::size_t from = fEnd;
       fEnd += got;
+      // A dump saved again by an editor may begin with UTF-8's byte-order
+      // mark, which is no part of its first word.
+      if (fDone == 0 && from == 0 && fEnd >= 3 && std::memcmp(fBuf.data(), "\xEF\xBB\xBF", 3) == 0) fPos = 3;
       for (std::size_t i = fEnd; i > from; --i)
         if (IsSeparator(static_cast<unsigned char>(fBuf[i - 1]))) {
           fLimit = i;
