@@ -98,7 +98,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       for (++i; words[i] != "$end"; ++i) parts.push_back(words[i]);
       scopes.push_back(parts.size() > 1 ? parts[1] : "");
     } else if (w == "$upscope") {
-      scopes.pop_back();
+      if (!scopes.empty()) scopes.pop_back();  // one too many closes nothing
       ++i;
     } else if (w == "$var") {
       std::vector<std::string> parts;
@@ -116,7 +116,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       for (const std::string& s : scopes)
         if (!s.empty()) v.name += s + ".";
       std::string ref = parts[3];
-      if (const auto open = ref.find('['); open != std::string::npos && ref.find(':') != std::string::npos)
+      if (const auto open = ref.rfind('['); open != std::string::npos && ref.find(':', open) != std::string::npos)
         ref.erase(open);
       v.name += ref;
       v.kind = parts[0];
