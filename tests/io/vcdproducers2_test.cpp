@@ -72,6 +72,19 @@ TEST_P(VcdProducers2, EveryRowIsWhatFst2vcdGivesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers2, ::testing::ValuesIn(kDumps), vcdproducerdumps::DumpName);
 
+// An import end the user chose cuts the dump there without a word: only
+// the diagram's own end of time is told.
+TEST_F(VcdProducers2, AnImportEndTheUserChoseCutsWithoutAWord) {
+  session->Document().ImportEndTime = 4294967296.0;
+  RunImporter(kvtest::DataFile("io/vcd/producers2/times_beyond_32_53.vcd").c_str(), VCD_To_IF);
+  ASSERT_NE(gSignalLoader, nullptr);
+  for (TTreeNodeIterator it(&gSignalLoader->Root); it.Valid(); it.GoNextTreeNode())
+    if (TSignal* s = it.GetSignal()) gSignalLoader->ChosenSignals.addAtTail(s);
+  gSignalLoader->LoadSelectedSignals(&gSignalLoader->ChosenSignals);
+  EXPECT_EQ(Waves(), "t.a: 0@4294967295 1@4294967296 0@4294967296\nt.b: V:0@4294967296 V:1@4294967296\n");
+  for (const auto& b : boxes.Shown()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
 // What the import dialog lists of a producer's dump: its time scale as
 // written (the rows' base unit and the file's steps in it) and the leaves
 // of its tree, a bus with its bounds; a real of any kind, a string and a
