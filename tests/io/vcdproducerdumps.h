@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -28,6 +29,9 @@ struct TDump {
   // (values left out, times past the diagram's end); null: compared.
   const char* rows = nullptr;
 };
+
+// A failing case names its file, not the bytes of its row.
+inline void PrintTo(const TDump& d, std::ostream* os) { *os << d.file; }
 
 class TDumpsFixture : public iotest::ImportFixture {
  protected:
