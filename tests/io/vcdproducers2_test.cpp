@@ -1,10 +1,11 @@
 // Dumps as more producers write them: SystemC's sc_trace (padded
 // declarations, five-letter codes, reals, a time scale of 100 fs), pyvcd
 // under cocotb and Amaranth (codes 0 1 2 ..., integer, string, event and
-// real variables, a last line without its end), Xcelium and Questa (task,
-// function, begin and fork scopes, comments among the declarations,
-// bit-selects written apart from the name, $dumpoff and $dumpon, a late
-// $dumpvars), Vivado's xsim, CVC (10 us), Yosys' sim (b before every
+// real variables, a blank in a string written \x20, a last line without
+// its end), Xcelium and Questa (task, function, begin and fork scopes,
+// comments among the declarations, bit-selects written apart from the
+// name, $dumpoff and $dumpon, a late $dumpvars), Vivado's xsim (escaped
+// names closed by a backslash), CVC (10 us), Yosys' sim (b before every
 // value, $ and \ in names), treadle, a Verilator-backed SpinalHDL bench,
 // SystemVerilog's kinds, and the odd corners: a scale of 1 s, times past
 // 2^32, 2^48 and 2^53, time marks with leading zeros, one code aliased at
@@ -14,8 +15,10 @@
 // vcd2fst itself alters a value, what the file says.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
+#include "document/diagramio.h"
 #include "vcdproducerdumps.h"
 
 namespace vcdproducers2_test {
@@ -83,6 +86,21 @@ TEST_F(VcdProducers2, AnImportEndTheUserChoseCutsWithoutAWord) {
   gSignalLoader->LoadSelectedSignals(&gSignalLoader->ChosenSignals);
   EXPECT_EQ(Waves(), "t.a: 0@4294967295 1@4294967296 0@4294967296\nt.b: V:0@4294967296 V:1@4294967296\n");
   for (const auto& b : boxes.Shown()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+// A string value pyvcd wrote with an escaped blank ("sCOUNT\x20UP")
+// shows the blank, and keeps it through a save and an open.
+TEST_F(VcdProducers2, AStringWithAnEscapedBlankKeepsItThroughSaveAndOpen) {
+  ImportAll(kvtest::DataFile("io/vcd/producers2/amaranth_pysim.vcd"));
+  const std::string read = Waves();
+  ASSERT_NE(read.find("bench.top.fsm_state: V:IDLE@1500 V:COUNT UP@3000 V:IDLE@3000\n"), std::string::npos) << read;
+  std::ostringstream saved;
+  SaveDiagramToStream(saved, kFileTiming, true);
+  session.reset();
+  session = std::make_unique<TDocumentSession>(*options);
+  std::istringstream in(saved.str());
+  ASSERT_TRUE(LoadDiagramFromStream(in));
+  EXPECT_EQ(Waves(), read);
 }
 
 // What the import dialog lists of a producer's dump: its time scale as

@@ -53,6 +53,37 @@ inline std::string RealNumber(const std::string& text) {
   return out;
 }
 
+// A string value as its writer meant it: the escapes of printable
+// characters pyvcd and GTKWave write (\x20, \040, \\) read, every other
+// backslash kept.
+inline std::string PrintableEscapesRead(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    unsigned long c = 0;
+    std::size_t n = 0;
+    const std::string rest = raw.substr(i + 1, 3);
+    if (raw[i] == '\\' && rest.size() == 3 && rest[0] == 'x' && std::isxdigit(static_cast<unsigned char>(rest[1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[2]))) {
+      c = std::stoul(rest.substr(1), nullptr, 16);
+      n = 3;
+    } else if (raw[i] == '\\' && rest.size() == 3 && rest.find_first_not_of("01234567") == std::string::npos &&
+               rest[0] <= '3') {
+      c = std::stoul(rest, nullptr, 8);
+      n = 3;
+    } else if (raw[i] == '\\' && !rest.empty() && std::strchr("\\\"'?", rest[0])) {
+      c = static_cast<unsigned char>(rest[0]);
+      n = 1;
+    }
+    if (n && c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+      i += n;
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
 struct TFileVar {
   std::string name, kind, code;
   long size = 1;
@@ -77,7 +108,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       TFileVar& v = vars[it->second];
       std::string value;
       if (form == 's' || form == 'r') {
-        value = v.Real() ? RealNumber(raw) : raw;
+        value = v.Real() ? RealNumber(raw) : PrintableEscapesRead(raw);
       } else if (v.Text()) {
         value = form == 'b' ? "b" + Lower(raw) : Lower(raw);
       } else if (v.size == 1 || form == '1') {

@@ -1256,6 +1256,42 @@ bool UnescapeName(std::string& name) {
   return changed;
 }
 
+// pyvcd (cocotb, Amaranth) writes a blank in a string value as \x20, and
+// GTKWave as \040 ("sIDLE\x20WAIT !"): the value is the character.  Only
+// escapes of a printable character are read so (a row shows no line end or
+// tab); any other backslash stays as written.
+void UnescapeStringValue(std::string& text) {
+  if (text.find('\\') == std::string::npos) return;
+  auto digit = [](char c, int base) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    return d < base ? d : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int c = -1, length = 0;
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char e = text[i + 1];
+      if (e == '\\' || e == '"' || e == '\'' || e == '?') {
+        c = e;
+        length = 2;
+      } else if (e == 'x' && i + 3 < text.size() && digit(text[i + 2], 16) >= 0 && digit(text[i + 3], 16) >= 0) {
+        c = digit(text[i + 2], 16) * 16 + digit(text[i + 3], 16);
+        length = 4;
+      } else if (i + 3 < text.size() && digit(e, 4) >= 0 && digit(text[i + 2], 8) >= 0 && digit(text[i + 3], 8) >= 0) {
+        c = digit(e, 4) * 64 + digit(text[i + 2], 8) * 8 + digit(text[i + 3], 8);
+        length = 4;
+      }
+    }
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+      i += static_cast<std::size_t>(length) - 1;
+    } else {
+      out += text[i];
+    }
+  }
+  text = std::move(out);
+}
+
 bool TVcdPass::Var() {
   std::string_view w;
   const long line = fIn.line;
@@ -1966,6 +2002,7 @@ bool TVcdPass::SlowValue(std::string_view w) {
       return true;
     }
     const int first = Lookup(v.data(), v.size());
+    UnescapeStringValue(value);
     if (first >= 0) At(first).ApplyText(first, std::string_view(value).substr(1));
     else if (first == kUndeclared) UndeclaredCode(v, line);
     return true;
