@@ -9,30 +9,11 @@
 // stays.
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <map>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "importfixture.h"
-#include "io/import/importcore.h"
-#include "io/import/vcd.h"
-#include "platform/process.h"
-#include "vcdsteps.h"
+#include "vcdproducerdumps.h"
 
 namespace vcd_producers_test {
 
-using vcdsteps::ComparedWithRows;
-
-struct TDump {
-  const char* file;
-  const char* says;  // what its one message says, or null when it reads whole without one
-  int line;          // the line the message names (0: it names the file alone)
-  bool refused;      // the message is the error that ends the read
-  const char* leftOut = "";  // the code of a variable the message leaves out
-};
+using vcdproducerdumps::TDump;
 
 const TDump kDumps[] = {
     {"icarus_tasks_dumpctl.vcd", nullptr, 0, false},
@@ -49,68 +30,14 @@ const TDump kDumps[] = {
     {"cut_after_a_value.vcd", "ends in the middle of its last line: the file may be cut short", 0, false},
 };
 
-class VcdProducers : public iotest::ImportFixture, public ::testing::WithParamInterface<TDump> {
- protected:
-  void TearDown() override {
-    SetVcdReadThreads(-1);
-    delete gSignalLoader;
-    ImportFixture::TearDown();
-  }
-  void ImportAll(const std::string& path) {
-    session.reset();
-    session = std::make_unique<TDocumentSession>(*options);
-    boxes.Clear();
-    delete gSignalLoader;
-    gSignalLoader = nullptr;
-    RunImporter(path.c_str(), VCD_To_IF);
-    if (TSignalLoader* loader = gSignalLoader) {
-      for (TTreeNodeIterator it(&loader->Root); it.Valid(); it.GoNextTreeNode())
-        if (TSignal* s = it.GetSignal()) loader->ChosenSignals.addAtTail(s);
-      loader->LoadSelectedSignals(&loader->ChosenSignals);
-    }
-  }
-  // The rows and the messages, for a second reading to give again.
-  std::string Snapshot() {
-    std::string out;
-    for (auto* e = Rows().head.next; e != &Rows().tail; e = e->next)
-      if (TSignal* s = e->item->ToSignal()) out += std::string(s->name) + ": " + Wave(s) + "\n";
-    for (const auto& b : boxes.Shown()) out += b.caption + ": " + b.text + "\n";
-    return out;
-  }
-};
+class VcdProducers : public vcdproducerdumps::TDumpsFixture, public ::testing::WithParamInterface<TDump> {};
 
 TEST_P(VcdProducers, EveryRowIsWhatFst2vcdGivesBack) {
-  const TDump& d = GetParam();
-  const std::string path = kvtest::DataFile(std::string("io/vcd/producers/") + d.file);
-  // Read in blocks of a few lines on worker threads, it reads the same.
-  SetVcdReadThreads(2, 64, 2);
-  ImportAll(path);
-  const std::string inBlocks = Snapshot();
-  SetVcdReadThreads(0);
-  ImportAll(path);
-  EXPECT_EQ(Snapshot(), inBlocks);
-  if (d.says) {
-    ASSERT_EQ(boxes.Shown().size(), 1u) << RowNames();
-    const std::string text = boxes.Shown()[0].text;
-    EXPECT_EQ(boxes.Shown()[0].caption, d.refused ? "VCD Import Error" : "VCD Import") << text;
-    EXPECT_NE(text.find(d.line ? path + (d.refused ? " at line " : " line ") + std::to_string(d.line) + ":" : path),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(d.says), std::string::npos) << text;
-    if (d.refused) return;
-  } else {
-    for (const auto& b : boxes.Shown()) ADD_FAILURE() << b.caption << ": " << b.text;
-  }
-  kvtest::TTempDir tmp;
-  EXPECT_EQ(ComparedWithRows(path, gScaleFactor, tmp, d.leftOut), "");
+  Check("io/vcd/producers/", GetParam());
   KV_REQUIRE_TOOL("vcd2fst");
   KV_REQUIRE_TOOL("fst2vcd");
 }
 
-INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers, ::testing::ValuesIn(kDumps),
-                         [](const ::testing::TestParamInfo<TDump>& info) {
-                           std::string n = info.param.file;
-                           return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Dumps, VcdProducers, ::testing::ValuesIn(kDumps), vcdproducerdumps::DumpName);
 
 }  // namespace vcd_producers_test

@@ -53,12 +53,43 @@ inline std::string RealNumber(const std::string& text) {
   return out;
 }
 
+// A string value as its writer meant it: the escapes of printable
+// characters pyvcd and GTKWave write (\x20, \040, \\) read, every other
+// backslash kept.
+inline std::string PrintableEscapesRead(const std::string& raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    unsigned long c = 0;
+    std::size_t n = 0;
+    const std::string rest = raw.substr(i + 1, 3);
+    if (raw[i] == '\\' && rest.size() == 3 && rest[0] == 'x' && std::isxdigit(static_cast<unsigned char>(rest[1])) &&
+        std::isxdigit(static_cast<unsigned char>(rest[2]))) {
+      c = std::stoul(rest.substr(1), nullptr, 16);
+      n = 3;
+    } else if (raw[i] == '\\' && rest.size() == 3 && rest.find_first_not_of("01234567") == std::string::npos &&
+               rest[0] <= '3') {
+      c = std::stoul(rest, nullptr, 8);
+      n = 3;
+    } else if (raw[i] == '\\' && !rest.empty() && std::strchr("\\\"'?", rest[0])) {
+      c = static_cast<unsigned char>(rest[0]);
+      n = 1;
+    }
+    if (n && c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+      i += n;
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
 struct TFileVar {
   std::string name, kind, code;
   long size = 1;
   std::vector<TStep> steps{{0.0, "x"}};
-  bool Text() const { return kind == "string" || (size == 0 && kind != "real" && kind != "realtime"); }
-  bool Real() const { return kind == "real" || kind == "realtime"; }
+  bool Text() const { return kind == "string" || (size == 0 && !Real()); }
+  bool Real() const { return kind == "real" || kind == "realtime" || kind == "shortreal"; }
 };
 
 // The file's own reading: names from the scopes that have one, each
@@ -77,7 +108,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       TFileVar& v = vars[it->second];
       std::string value;
       if (form == 's' || form == 'r') {
-        value = v.Real() ? RealNumber(raw) : raw;
+        value = v.Real() ? RealNumber(raw) : PrintableEscapesRead(raw);
       } else if (v.Text()) {
         value = form == 'b' ? "b" + Lower(raw) : Lower(raw);
       } else if (v.size == 1 || form == '1') {
@@ -98,7 +129,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       for (++i; words[i] != "$end"; ++i) parts.push_back(words[i]);
       scopes.push_back(parts.size() > 1 ? parts[1] : "");
     } else if (w == "$upscope") {
-      scopes.pop_back();
+      if (!scopes.empty()) scopes.pop_back();  // one too many closes nothing
       ++i;
     } else if (w == "$var") {
       std::vector<std::string> parts;
@@ -116,7 +147,7 @@ inline std::vector<TFileVar> ReadOnItsOwn(const std::string& text, double scale)
       for (const std::string& s : scopes)
         if (!s.empty()) v.name += s + ".";
       std::string ref = parts[3];
-      if (const auto open = ref.find('['); open != std::string::npos && ref.find(':') != std::string::npos)
+      if (const auto open = ref.rfind('['); open != std::string::npos && ref.find(':', open) != std::string::npos)
         ref.erase(open);
       v.name += ref;
       v.kind = parts[0];
@@ -199,7 +230,12 @@ inline std::vector<TStep> Collapsed(const std::vector<TStep>& in) {
 
 inline std::string Text(const std::vector<TStep>& steps) {
   std::string out;
-  for (const auto& [t, v] : steps) out += v + "@" + std::to_string(static_cast<long long>(t)) + " ";
+  // Times as whole numbers, also past what a long long holds (#2^64-1).
+  char at[64];
+  for (const auto& [t, v] : steps) {
+    std::snprintf(at, sizeof at, "%.0f", t);
+    out += v + "@" + at + " ";
+  }
   return out;
 }
 
@@ -232,9 +268,11 @@ inline std::set<std::string> CodesFst2vcdLoses(const std::string& text) {
 // Every variable of the dump at path against the row of its name in the
 // active diagram, as the file gives it and as fst2vcd gives it back after
 // vcd2fst (but for the changes vcd2fst drops); the variable of the code
-// leftOut has no row.  The mismatches, one a line; empty when all agree.
+// leftOut has no row; the variables of the codes fileOnly, whose values
+// vcd2fst alters, are compared with the file alone.  The mismatches, one a
+// line; empty when all agree.
 inline std::string ComparedWithRows(const std::string& path, double scale, kvtest::TTempDir& tmp,
-                                    const std::string& leftOut = "") {
+                                    const std::string& leftOut = "", const std::set<std::string>& fileOnly = {}) {
   std::ostringstream out;
   const std::string text = kvtest::ReadFile(path);
   const std::vector<TFileVar> own = ReadOnItsOwn(text, scale);
@@ -242,7 +280,7 @@ inline std::string ComparedWithRows(const std::string& path, double scale, kvtes
   const std::set<std::string> lostCodes = CodesFst2vcdLoses(text);
   for (const TFileVar& v : own) {
     if (v.code == leftOut) notShown.insert(Unescaped(v.name));
-    if (v.code == leftOut || lostCodes.count(v.code)) lost.insert(Unescaped(v.name));
+    if (v.code == leftOut || lostCodes.count(v.code) || fileOnly.count(v.code)) lost.insert(Unescaped(v.name));
   }
   auto compare = [&](const std::vector<TFileVar>& vars, const std::set<std::string>& skip, const char* reading) {
     if (vars.empty()) out << reading << ": no variable\n";

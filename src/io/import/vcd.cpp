@@ -175,6 +175,9 @@ class TVcdScanner {
       if (got == 0) fEof = true;
       const std::size_t from = fEnd;
       fEnd += got;
+      // A dump saved again by an editor may begin with UTF-8's byte-order
+      // mark, which is no part of its first word.
+      if (fDone == 0 && from == 0 && fEnd >= 3 && std::memcmp(fBuf.data(), "\xEF\xBB\xBF", 3) == 0) fPos = 3;
       for (std::size_t i = fEnd; i > from; --i)
         if (IsSeparator(static_cast<unsigned char>(fBuf[i - 1]))) {
           fLimit = i;
@@ -751,6 +754,7 @@ class TVcdApply {
   double fStart = 0.0, fEnd = kImportEndOfTime;
   bool fInRange = true;
   bool fPastEnd = false;  // a time mark beyond the import end: the rest is not needed
+  long fPastEndLine = 0;  // that mark's line
   // Inside a $dumpvars, $dumpall, $dumpon or $dumpoff block values are
   // restated, not changed: an event variable is not triggered by them.
   bool fInDumpBlock = false;
@@ -823,6 +827,12 @@ class TVcdPass : private TVcdTargetStore, public TVcdApply {
     }
     fInRange = fStart <= 0.0 && 0.0 <= fEnd;
   }
+
+  // The line of the first time mark past the diagram's end of time, where
+  // the import range was left open to it: the changes from there on have
+  // no place in the diagram.  0 when there is none.
+  long PastEndOfTimeLine() const { return fPastEnd && fEnd >= kImportEndOfTime ? fPastEndLine : 0; }
+  std::uint64_t LastMark() const { return fMark; }
 
   // False after an error (error and errorLine tell it).
   bool Run() {
@@ -1257,6 +1267,42 @@ bool UnescapeName(std::string& name) {
   return changed;
 }
 
+// pyvcd (cocotb, Amaranth) writes a blank in a string value as \x20, and
+// GTKWave as \040 ("sIDLE\x20WAIT !"): the value is the character.  Only
+// escapes of a printable character are read so (a row shows no line end or
+// tab); any other backslash stays as written.
+void UnescapeStringValue(std::string& text) {
+  if (text.find('\\') == std::string::npos) return;
+  auto digit = [](char c, int base) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+    return d < base ? d : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int c = -1, length = 0;
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char e = text[i + 1];
+      if (e == '\\' || e == '"' || e == '\'' || e == '?') {
+        c = e;
+        length = 2;
+      } else if (e == 'x' && i + 3 < text.size() && digit(text[i + 2], 16) >= 0 && digit(text[i + 3], 16) >= 0) {
+        c = digit(text[i + 2], 16) * 16 + digit(text[i + 3], 16);
+        length = 4;
+      } else if (i + 3 < text.size() && digit(e, 4) >= 0 && digit(text[i + 2], 8) >= 0 && digit(text[i + 3], 8) >= 0) {
+        c = digit(e, 4) * 64 + digit(text[i + 2], 8) * 8 + digit(text[i + 3], 8);
+        length = 4;
+      }
+    }
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+      i += static_cast<std::size_t>(length) - 1;
+    } else {
+      out += text[i];
+    }
+  }
+  text = std::move(out);
+}
+
 bool TVcdPass::Var() {
   std::string_view w;
   const long line = fIn.line;
@@ -1302,6 +1348,13 @@ bool TVcdPass::Var() {
     }
   }
   ++signalCount;
+  // Extended VCD ($dumpports) writes each port's level with its drive
+  // strengths ("pD 6 0 <0"): no row holds those, and read as values of
+  // $dumpvars they would be wrong in every change.
+  if (count > 0 && words[0] == "port")
+    return FailAt("$var " + all + " $end is a port of extended VCD (written by $dumpports, levels with drive "
+                  "strengths), which is not read: import a dump written by $dumpvars",
+                  line);
   if (count == 4 && joined && extendedOpen()) count += joined;
   if (count >= 3) fLoader.Codes.insert(words[2]);
   if (count != 4) return LeaveOut(line, all, "a $var of " + std::to_string(count) + " words instead of kind, size, code and name");
@@ -1377,7 +1430,8 @@ void TVcdPass::AddVCDSignal(const std::string& ref, bool ranged, const std::stri
   TVcdSignalLoader::TVar var;
   var.code = std::move(code);
   var.integer = kind == "integer";
-  var.real = kind == "real" || kind == "realtime";
+  // SystemVerilog's shortreal is written as a real too ("r1.5 !").
+  var.real = kind == "real" || kind == "realtime" || kind == "shortreal";
   var.event = kind == "event";
   // A string, or a variable of no bits (nvc and GTKWave declare strings so):
   // its values are shown as the file writes them.
@@ -1516,6 +1570,7 @@ bool TVcdPass::TimeMark(std::string_view digits, long line) {
                       " (time marks must not decrease)",
                   line);
   SetTime(n);
+  if (fPastEnd && !fPastEndLine) fPastEndLine = line;
   return true;
 }
 
@@ -1981,6 +2036,7 @@ bool TVcdPass::SlowValue(std::string_view w) {
       return true;
     }
     const int first = Lookup(v.data(), v.size());
+    UnescapeStringValue(value);
     if (first >= 0) At(first).ApplyText(first, std::string_view(value).substr(1));
     else if (first == kUndeclared) UndeclaredCode(v, line);
     return true;
@@ -2025,6 +2081,9 @@ bool TVcdPass::Keyword(std::string_view w) {
     SkipToEnd();
   } else if (w == "$var") {
     return Var();
+  } else if (w.rfind("$dumpports", 0) == 0) {
+    return Fail(std::string(w) + " begins port values of extended VCD (levels with drive strengths), which are not "
+                "read: import a dump written by $dumpvars");
   } else {
     // "$comment" and blocks this reader does not know.
     SkipToEnd();
@@ -2190,7 +2249,9 @@ int TVcdPass::ValueLoop() {
     [[gnu::always_inline]] int Mark(const char*, std::uint64_t n) {
       if (pass.fMarked && n < pass.fMark) return kItemOther;
       pass.SetTime(n);
-      return pass.fPastEnd ? kItemStop : kItemRead;
+      if (!pass.fPastEnd) return kItemRead;
+      pass.fPastEndLine = line;
+      return kItemStop;
     }
     [[gnu::always_inline]] void Level(int first, char level) { At(first).ApplyLevel(targets, first, level); }
     void Undeclared(const char* code, const char* end) {
@@ -2414,9 +2475,12 @@ bool TVcdPass::ApplyBlock(vcdblocks::TBlockSource& source, vcdblocks::TBlock& b,
     if (fCrew) fCrew->Meet();
     if (t->Kind() == TToken::kTime) {
       result = true;
-      if (fPastEnd) return false;
-      // A mark that goes back.
       const char* const base = b.text.data();
+      if (fPastEnd) {
+        fPastEndLine = startLine + static_cast<long>(std::count(base, base + t->offset, '\n'));
+        return false;
+      }
+      // A mark that goes back.
       const char* digits = base + t->offset + 1;
       const char* d = digits;
       while (*d >= '0' && *d <= '9') ++d;
@@ -2689,6 +2753,15 @@ bool ParseVcdFile(TVcdSignalLoader& loader, bool scanning, bool* reachedEnd) {
                        " ends in the middle of its last line: the file may be cut short (a simulation still "
                        "writing it, a full disk).  What it holds up to there is shown.",
                    "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  if (const long line = ok && !scanning ? pass.PastEndOfTimeLine() : 0) {
+    char end[32];
+    std::snprintf(end, sizeof end, "%.0f", kImportEndOfTime);
+    kv::MessageBox(std::string(loader.FileName) + " line " + std::to_string(line) + ": the time mark #" +
+                       std::to_string(pass.LastMark()) + " lies past the end of the diagram's time (" + end +
+                       (GetOptions() ? std::string(" ") + GetOptions()->GetBaseTimeUnitStr() : std::string()) +
+                       "); the changes from there on were left out.",
+                   "VCD Import", kv::MB_OK | kv::MB_ICONEXCLAMATION);
+  }
   if (!pass.leftOut.empty()) {
     std::string text = "These variables cannot be shown and were left out; the rest of the file is read:";
     for (const std::string& l : pass.leftOut) text += "\n" + l;
