@@ -229,7 +229,55 @@ TEST_F(ImportInPlace, AnEditDeclinedForAnImportGivenUpIsBackUnsaved) {
   EXPECT_EQ(RowNames(), edited);
   EXPECT_EQ(std::filesystem::path(GetDgmView()->TimFile), std::filesystem::path(diagram));
   EXPECT_TRUE(TimingDocIsDirty());
+
+  // Declined again, and the read stopped from its progress.
+  boxes.Answer(kv::IDNO);
+  ImportAs();
+  ASSERT_EQ(boxes.Shown().size(), 2u);
+  TEscapeOnProgress escape;
+  QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
+  QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(1), Qt::LeftButton);  // OK
+  QApplication::processEvents();
+  ASSERT_TRUE(escape.seen) << "the progress came up";
+  EXPECT_EQ(RowNames(), edited);
+  EXPECT_EQ(std::filesystem::path(GetDgmView()->TimFile), std::filesystem::path(diagram));
+  EXPECT_TRUE(TimingDocIsDirty());
   EXPECT_EQ(kvtest::ReadFile(diagram), kvtest::ReadFile(std::string(KV_SOURCE_DATA_DIR) + "/examples/example.tim"));
+}
+
+// The same on the diagram a project's Run filled: its rows watch the
+// design, and the diagram it was is back unsaved after each.
+TEST_F(ImportInPlace, TheDiagramOfARunIsBackUnsavedAfterAnImportGivenUp) {
+  std::filesystem::create_directories(work.File("counter"));
+  for (const char* f : {"counter.hpj", "counter.v", "counter_test.v", "tbench.v", "counter_waves.tim"})
+    std::filesystem::copy_file(std::string(KV_SOURCE_DATA_DIR) + "/examples/counter/" + f, work.File(std::string("counter/") + f));
+  dialogs.AnswerFile(work.File("counter/counter.hpj"));
+  run->Trigger(273);  // Open Project
+  run->Trigger(336);  // Build
+  run->Trigger(337);  // Run
+  ASSERT_TRUE(QTest::qWaitFor([] { return GetSimulator()->GetRunState() != kSimRunning; }, 20000));
+  ASSERT_EQ(GetSimulator()->GetRunState(), kSimGood);
+  const std::vector<std::string> ran = RowNames();
+  ASSERT_TRUE(TimingDocIsDirty());
+  for (const bool stop : {false, true, true}) {
+    SCOPED_TRACE(stop ? "stopped" : "cancelled");
+    boxes.Clear();
+    boxes.Answer(kv::IDNO);
+    ImportAs();
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    if (stop) {
+      TEscapeOnProgress escape;
+      QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(TImportWaveformDlg::IDC_ADD), Qt::LeftButton);
+      QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(1), Qt::LeftButton);  // OK
+      QApplication::processEvents();
+      ASSERT_TRUE(escape.seen) << "the progress came up";
+    } else {
+      QTest::mouseClick(gImportWaveformDlg->Ctl<QPushButton>(2), Qt::LeftButton);  // Cancel
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(RowNames(), ran);
+    EXPECT_TRUE(TimingDocIsDirty());
+  }
 }
 
 }  // namespace usersession_e2e
