@@ -102,6 +102,17 @@ struct TProgramHosts {
   // The two-step imports choose their signals in the import dialog.
   struct TImportUi : IImportHost {
     void OpenImportDialog(TSignalLoader* loader) override { CreateImportWaveformDlg(gMainWindow, loader); }
+    void KeepReplacedDiagram(std::function<void()> putBack) override {
+      if (!gImportWaveformDlg || !gImportWaveformDlg->isVisible() || !gImportWaveformDlg->GetLoader()) return;
+      // The status bar's word on the import (that it was stopped) stays
+      // over the reading of the diagram put back.
+      gImportWaveformDlg->SetPutBack([putBack = std::move(putBack)] {
+        auto* bar = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
+        const std::string said = bar && bar->MessagePane() ? bar->MessagePane()->text().toStdString() : "";
+        putBack();
+        if (bar && !said.empty()) bar->ShowMessage(TMyString(said.c_str()));
+      });
+    }
     void CancelOpenImport() override { DestroygImportDlgIfExists(); }
     void RowsLoaded() override { RepaintDiagramWindows(); }
     void ShowStatusText(const char* text) override {

@@ -13,6 +13,7 @@
 
 #include "graphics/outfile.h"
 #include "model/parameters/parmtypes.h"
+#include "model/parameters/smartevent.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
 #include "testbench/compinfo.h"
@@ -499,8 +500,15 @@ bool TSimulationProject::AddFile(TSFileName* f, bool library, bool update) {
   }
   fFiles.addAtTail(new TProjectFileName(f, library));
   if (IsDiagramFile(f->Canonical())) {
-    GetProjectHost().ProcessTimFile(f);
+    // A project still being read is not yet the one the back end holds: a
+    // diagram of it that opened now would be simulated with the design of
+    // the project it replaces, whose rows would stay in that diagram.
     TSimulationProject* current = GetCurrentSimulationProject();
+    const bool replaced = current && current != this && current->ContainsCompilableNonLibraryFiles();
+    const TSimulateHook hook = replaced ? SetSimulateIfNecessaryHook(nullptr) : nullptr;
+    GetProjectHost().ProcessTimFile(f);
+    if (replaced) SetSimulateIfNecessaryHook(hook);
+    current = GetCurrentSimulationProject();
     if (current && std::string(current->GetSimulationLanguage()) == "vhdl") GetProjectHost().SaveActiveDiagram();
   }
   return true;

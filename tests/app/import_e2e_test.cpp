@@ -174,11 +174,12 @@ class ImportE2E : public ::testing::Test {
     QTest::mouseClick(Dlg().Ctl<QPushButton>(1), Qt::LeftButton);
     QApplication::processEvents();
   }
-  // After an import of path stopped by the user: no row and no message box
-  // are left, the status bar says so, the progress window is gone and no
-  // step can be undone; the frame's picture is saved as picture.
-  void ExpectStopped(const std::string& path, const char* picture) {
-    EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), 0) << "no row of the stopped load is left";
+  // After an import of path stopped by the user: no row of it and no
+  // message box are left (the rows are those of the diagram it replaced),
+  // the status bar says so, the progress window is gone and no step can be
+  // undone; the frame's picture is saved as picture.
+  void ExpectStopped(const std::string& path, const char* picture, int rowsBefore = 0) {
+    EXPECT_EQ(gActiveDiagram().scrSignals->getItemsInContainer(), rowsBefore) << "no row of the stopped load is left";
     EXPECT_TRUE(boxes.Shown().empty()) << Texts(boxes);
     auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
     ASSERT_NE(status, nullptr);
@@ -392,8 +393,10 @@ TEST_F(ImportE2E, DumpsOfIcarusAndGhdlComeInAsTheyWereWritten) {
 
 // A long import stopped by the user: File > Import As of a large dump, all
 // its signals chosen, OK; the progress window comes up, and its Cancel or
-// Escape stops the read.  The diagram is as it was before OK, no message
-// box comes, the status bar says so, and the next import reads whole.
+// Escape stops the read.  The diagram is as it was before the Import As
+// (the one of the import before it, whose Save question was answered No,
+// is dropped only by a diagram that takes its place), no message box
+// comes, the status bar says so, and the next import reads whole.
 TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAsItWas) {
   const std::string big = work.File("big.vcd");
   WriteLargeDump(big, 300, 4000);
@@ -403,12 +406,16 @@ TEST_F(ImportE2E, CancelOrEscapeInTheProgressStopsTheImportAndLeavesTheDiagramAs
   for (const bool escape : {true, false}) {
     SCOPED_TRACE(escape ? "Escape" : "Cancel");
     // The diagram of the import before is not saved.
-    if (TimingDocIsDirty()) boxes.Answer(kv::IDNO);
+    const bool dirty = TimingDocIsDirty();
+    if (dirty) boxes.Answer(kv::IDNO);
+    const int before = rows();
     TAnswerProgress answer(escape);
     ImportAll(big, &answer);
     if (!boxes.Shown().empty() && boxes.Shown()[0].text.find("Save changes?") != std::string::npos) boxes.Clear();
     ASSERT_TRUE(answer.seen) << "the progress window came up";
-    ExpectStopped(big, escape ? "import_stopped_escape.png" : "import_stopped_cancel.png");
+    ExpectStopped(big, escape ? "import_stopped_escape.png" : "import_stopped_cancel.png", before);
+    EXPECT_EQ(TimingDocIsDirty(), dirty) << "so that closing it still asks";
+    if (dirty) boxes.Answer(kv::IDNO);
 
     // The stop was for that import only.
     ImportAll(small);

@@ -6,6 +6,8 @@
 // diagram after rows were loaded and shows status texts.  The default host
 // opens nothing (a test or a tool chooses the signals itself), repaints
 // nothing and passes status texts to the reader's host.
+#include <functional>
+
 class TSignalLoader;
 
 class IImportHost {
@@ -20,6 +22,10 @@ class IImportHost {
   // loader and frees it on OK or Cancel).  The default leaves the loader in
   // gSignalLoader for its caller.
   virtual void OpenImportDialog(TSignalLoader* loader) { (void)loader; }
+  // The diagram on screen was replaced by the file whose import dialog has
+  // just opened: putBack shows it again as it was, should the import be
+  // given up before any of the file came in.  The default drops it.
+  virtual void KeepReplacedDiagram(std::function<void()> putBack) { (void)putBack; }
   // A new import begins: an import dialog still open on an earlier loader
   // is cancelled (which frees that loader).
   virtual void CancelOpenImport() {}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/diagrammanager.h"
@@ -302,29 +303,48 @@ bool TImportWaveformDlg::FromDialog(bool quiet) {
   return startOk && endOk;
 }
 
+namespace {
+// The diagram an import in place started from is empty: one that still is
+// after a load holds nothing of the file (the read stopped, or refused).
+bool NothingCameIn() {
+  TSigObjList* rows = GetScrSignals();
+  return !rows || rows->getItemsInContainer() == 0;
+}
+}  // namespace
+
 void TImportWaveformDlg::HandleLoadClicked() {
   if (!fLoader || !FromDialog()) return;
-  TImportUndoStep step;
-  fLoader->LoadSelectedSignals(fChosen);
+  {
+    TImportUndoStep step;
+    fLoader->LoadSelectedSignals(fChosen);
+  }
+  if (!NothingCameIn()) fPutBack = nullptr;
 }
 
 void TImportWaveformDlg::CmOk() {
   if (!fLoader) {
+    fPutBack = nullptr;
     EndOk();
     return;
   }
   if (!FromDialog()) return;
   EndOk();
-  TImportUndoStep step;
-  fLoader->LoadSelectedSignals(fChosen);
+  {
+    TImportUndoStep step;
+    fLoader->LoadSelectedSignals(fChosen);
+  }
   DropLoader();
+  const std::function<void()> back = std::exchange(fPutBack, nullptr);
+  if (back && NothingCameIn()) back();
 }
 
 void TImportWaveformDlg::CmCancel() {
   FromDialog(true);
   if (fChosen) fChosen->flush(0);
   DropLoader();
+  const std::function<void()> back = std::exchange(fPutBack, nullptr);
   EndCancel();
+  if (back) back();
 }
 
 void TImportWaveformDlg::DropLoader() {

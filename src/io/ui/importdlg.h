@@ -10,6 +10,8 @@
 // hide it, RemoveImportWaveformDlg destroys it at the end.  A loader that
 // comes while the dialog is still open on another one cancels that one
 // first, so no dialog ever mixes the tree of one file with another loader.
+#include <functional>
+
 #include "dialogs/misc/dialogbase.h"
 #include "io/import/signalloader.h"
 
@@ -36,6 +38,11 @@ class TImportWaveformDlg : public TDialogBase {
 
   // Takes the loader (not owned until OK or Cancel delete it).
   void SetLoader(TSignalLoader* loader);
+  // What shows the diagram the import replaced again: called when the
+  // import is given up before any row of it came in (Cancel, or a load
+  // that brought none: stopped by the user, or refused); dropped once rows
+  // came in.
+  void SetPutBack(std::function<void()> putBack) { fPutBack = std::move(putBack); }
   TSignalLoader* GetLoader() const { return fLoader; }
 
   void SetupWindow();
@@ -72,6 +79,7 @@ class TImportWaveformDlg : public TDialogBase {
   bool fFitPending = false;
   int fMaxLength = 0;  // the longest name added since the window was set up
   TSignalLoader* fLoader = nullptr;
+  std::function<void()> fPutBack;
   TScopeNode* fRoot = nullptr;
   TSigList* fChosen = nullptr;
   TSftTree* fTree = nullptr;

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -25,6 +26,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 #include "app/controls/waitcursor.h"
 #include "core/active.h"
@@ -32,6 +34,7 @@
 #include "document/diagrammanager.h"
 #include "document/diskfile.h"
 #include "document/writer.h"
+#include "io/import/importhost.h"
 #include "model/parameters/parmdatalist.h"
 #include "model/parameters/smartevent.h"
 #include "model/signals/rowshost.h"
@@ -171,6 +174,20 @@ TKeptDiagram KeepDiagram(const TDgmWindow& w) {
   SaveDiagramToStream(os, kFileTiming, true);
   return {os.str(), w.TimFile, TimingDocIsDirty(), w.IsNativeFile,
           GetParmDatas() ? static_cast<const char*>(GetParmDatas()->FileName.Entry) : kOwnParmTableEntry};
+}
+
+// The kept diagram in the window again, its undo list too: putting it
+// back is no step of its own.
+void PutBack(TDgmWindow& w, const TKeptDiagram& kept) {
+  const TUndoStepsDropped noSteps;
+  w.ClearEntireProject(false);
+  RestoreDiagramFromText(kept.text);
+  if (TLibrary* own = GetParmDatas()) own->FileName.SetName(kept.ownTable.c_str());
+  w.SetFileName(kept.name);
+  w.IsNativeFile = kept.native;
+  TimingDocSetDirtyFlag(kept.dirty);
+  GetRowsHost().RescanAttachableList(true);
+  w.RedrawDgm();
 }
 
 }  // namespace
@@ -358,8 +375,11 @@ namespace {
 // closing it still asks.
 class TReplacing {
  public:
-  explicit TReplacing(TDgmWindow& window) : fAnswer(window.SaveSessionCheck()) {}
+  explicit TReplacing(TDgmWindow& window) : fWindow(window), fAnswer(window.SaveSessionCheck()) {
+    window.SaveDeclined = fAnswer == kv::IDNO;
+  }
   ~TReplacing() {
+    fWindow.SaveDeclined = false;
     if (fAnswer == kv::IDNO && !fReplaced && GetTimingDocument()) TimingDocSetDirtyFlag(true);
   }
   TReplacing(const TReplacing&) = delete;
@@ -371,6 +391,7 @@ class TReplacing {
   }
 
  private:
+  TDgmWindow& fWindow;
   int fAnswer;
   bool fReplaced = false;
 };
@@ -407,7 +428,7 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
                    kv::MB_ICONEXCLAMATION);
     return false;
   }
-  const TKeptDiagram kept = KeepDiagram(*this);
+  TKeptDiagram kept = KeepDiagram(*this);
   ClearEntireProject(true);
   TimingDocSetDirtyFlag(false);
   SetFileName(path);
@@ -425,17 +446,7 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   }
   if (!read) {
     wait.Restore();
-    // The diagram comes back as it was, its undo list too: putting it back
-    // is no step of its own.
-    const TUndoStepsDropped noSteps;
-    ClearEntireProject(false);
-    RestoreDiagramFromText(kept.text);
-    if (TLibrary* own = GetParmDatas()) own->FileName.SetName(kept.ownTable.c_str());
-    SetFileName(kept.name);
-    IsNativeFile = kept.native;
-    TimingDocSetDirtyFlag(kept.dirty);
-    GetRowsHost().RescanAttachableList(true);
-    RedrawDgm();
+    PutBack(*this, kept);
     return false;
   }
   ViewStatusMessage(("Evaluating " + GetDisplayFileName(TimFile) + "...").c_str());
@@ -454,6 +465,17 @@ bool TDgmWindow::OpenFile(const char* path, unsigned long filter) {
   if (TDiagramStyle* style = GetDiagramStyle()) style->SetPixelSlantFromAngle();
   GetDgmFileHost().RefreshViewBox();
   ViewStatusRestore();
+  // A waveform import goes on in its dialog: given up there, the diagram
+  // it replaced comes back (a window closed meanwhile has none to show).
+  GetImportHost().KeepReplacedDiagram([window = QPointer<TDgmWindow>(this), kept = std::move(kept),
+                                       declined = SaveDeclined] {
+    if (!window || static_cast<TDgmWindow*>(GetDgmView()) != window.data()) return;
+    PutBack(*window, kept);
+    // Undo starts afresh from it, as from an opened file; one the user
+    // declined to save is still unsaved.
+    TimingDocResetUndoHandler();
+    TimingDocSetDirtyFlag(kept.dirty || declined);
+  });
   return true;
 }
 

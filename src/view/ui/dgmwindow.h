@@ -432,6 +432,9 @@ class TDgmWindow : public QWidget {
 
   bool IsNativeFile = false;
   bool InterleaveCompare = false;
+  // While a file replaces the diagram: the user answered No to saving it,
+  // so it counts as unsaved should it come back.
+  bool SaveDeclined = false;
   std::string TimFile;
   std::string ImageFileName;
   std::string ImageTypeString;
