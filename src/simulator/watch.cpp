@@ -864,9 +864,11 @@ void DrainScalar(TWatchLink* link, const View& c, size_t n) {
     ++i;
   }
   // The row's fields and its free slots stay in registers: a level is its
-  // two bits, which are the index of its record in the link (LevelSlot).
-  // Every change, new level or not, is the current value's end so far: the
-  // last one's time is the row's last time.
+  // two bits (LevelSlot).  Every change, new level or not, is the current
+  // value's end so far: the last one's time is the row's last time.  Each
+  // record comes straight from the shared table: in a netlist the row's own
+  // record of a level matches too irregularly for the branch on it to be
+  // guessed, and a branch guessed wrong costs more than the look-up.
   unsigned state = LevelSlot(link->state);
   TWatchLink::TAppend& a = link->append;
   TSmallEventPtr* slot = a.slot;
@@ -876,7 +878,7 @@ void DrainScalar(TWatchLink* link, const View& c, size_t n) {
     if (s == state) continue;
     TakeSlot(link->row, a, slot, end);
     const double delta = StepTo(a, c.Time(i));
-    slot->Assign(*LevelRecord(link, state, kLevels[state], delta));
+    slot->Assign(*SharedLevelRecord(state, kLevels[state], delta));
     ++slot;
     state = s;
   }
@@ -1031,7 +1033,17 @@ void DrainLog(bool flush) {
   uint32_t* sorted = r.sorted.get();
   // Each declaration's start moves on to its end, which is the next one's
   // start.
-  for (size_t i = 0; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
+  // The places written lie far apart (a declaration's changes go on where
+  // its last one went): each is asked for some entries ahead, so that the
+  // stores do not wait for their lines one by one.
+  constexpr size_t kAhead = 64;
+  const size_t ahead = n > kAhead ? n - kAhead : 0;
+  size_t i = 0;
+  for (; i < ahead; ++i) {
+    __builtin_prefetch(sorted + at[log[i + kAhead].index], 1);
+    sorted[at[log[i].index]++] = log[i].packed;
+  }
+  for (; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
   gRowLog.next = r.log.get();
   const double* times = SliceCache().times.data();
   DrainEach(changed, flush, [&](TWatchedDecl* watched, uint32_t k) {
