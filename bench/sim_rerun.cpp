@@ -168,12 +168,7 @@ int main(int argc, char** argv) {
   TRowSignature signature;
   TTimes drels;
   auto drelcmdRun = [&] {
-    zembl::SetZemblClient(nullptr);
-    zembl::InitVerilog();
-    zembl::init_tree();
-    zembl::init_macro();
-    zembl::TDrelOptions o = zembl::drel_parse_options({source});
-    o.logFile.clear();
+    const zembl::TDrelOptions o = DrelcmdOptionsFor(source);
     TQuietOutput quiet;
     Timed([&] { DrelcmdSide(o); }, &drels);
   };
