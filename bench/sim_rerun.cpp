@@ -3,7 +3,7 @@
 // drelcmd's compile and run of the same file in this process.
 //
 //   bench/engine_netlist.py --simulate --cells 3300 --cycles 2000 --keep n.v ...
-//   bench_sim_rerun n.v [--runs N] [--no-rows] [--only program|drelcmd]
+//   bench_sim_rerun n.v [--runs N] [--no-rows] [--alternate] [--only program|drelcmd]
 //
 // The project adds the top module's nets to the diagram, as a new one does,
 // and the run fills those rows; --no-rows leaves them out, to set the
@@ -15,6 +15,9 @@
 // The debugger's Restart follows, after a run that ended and at a stop in
 // the middle of a run, and a Step after a run that ended: each timed, and
 // each said to have restarted or compiled, beside the Build.
+// With --alternate drelcmd runs after each round of Build and Runs, so that
+// both meet the same load, and each round's ratio is printed (the Build
+// after a drelcmd run loads the design again).
 // It also prints the number of rows and events the last Run left and a
 // signature of every row's events (name, state, value, times), so that two
 // builds can be shown to fill the rows alike.
@@ -128,10 +131,14 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   std::string source;
   int runs = 3;
-  bool program = true, drelcmd = true, rows = true;
+  bool program = true, drelcmd = true, rows = true, alternate = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--no-rows")) {
       rows = false;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--alternate")) {
+      alternate = true;
       continue;
     }
     if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) {
@@ -145,7 +152,7 @@ int main(int argc, char** argv) {
     }
   }
   if (source.empty() || !std::filesystem::exists(source)) {
-    std::fprintf(stderr, "usage: bench_sim_rerun design.v [--runs N] [--no-rows] [--only program|drelcmd]\n");
+    std::fprintf(stderr, "usage: bench_sim_rerun design.v [--runs N] [--no-rows] [--alternate] [--only program|drelcmd]\n");
     return 2;
   }
   source = std::filesystem::absolute(source).string();
@@ -159,6 +166,12 @@ int main(int argc, char** argv) {
   std::vector<bool> restarted(reruns.size(), true);
   bool good = true;
   TRowSignature signature;
+  TTimes drels;
+  auto drelcmdRun = [&] {
+    const zembl::TDrelOptions o = DrelcmdOptionsFor(source);
+    TQuietOutput quiet;
+    Timed([&] { DrelcmdSide(o); }, &drels);
+  };
   if (program) {
     TBenchSimProject bench(dir, source);
     TVerilogSimulator* sim = bench.sim;
@@ -173,6 +186,9 @@ int main(int argc, char** argv) {
         // A restarted run had neither compile nor load time.
         restarted[i] = restarted[i] && i > 0 && zembl::gClockCompile == 0 && zembl::gClockLoad == 0;
       }
+      // drelcmd's run beside each round, so that both sides meet the same
+      // load; the next Build loads the design again.
+      if (alternate && drelcmd && r + 1 < runs) drelcmdRun();
     }
     build = Median(builds);
     signature = RowsNow();
@@ -193,19 +209,8 @@ int main(int argc, char** argv) {
     good = good && sim->GetRunState() == kSimStopped;
   }
 
-  TTimes drels;
-  if (drelcmd) {
-    zembl::SetZemblClient(nullptr);
-    for (int r = 0; r < runs; ++r) {
-      zembl::InitVerilog();
-      zembl::init_tree();
-      zembl::init_macro();
-      zembl::TDrelOptions o = zembl::drel_parse_options({source});
-      o.logFile.clear();
-      TQuietOutput quiet;
-      Timed([&] { DrelcmdSide(o); }, &drels);
-    }
-  }
+  if (drelcmd)
+    while (drels.wall.size() < size_t(runs)) drelcmdRun();
   const double drel = Median(drels.wall), drelCpu = Median(drels.cpu);
   std::filesystem::remove_all(dir);
 
@@ -215,6 +220,18 @@ int main(int argc, char** argv) {
       const double t = Median(reruns[i].wall), c = Median(reruns[i].cpu);
       std::printf("Run %zu  %.3f s  (%.2f x drelcmd), processor %.3f s  (%.2f x)%s\n", i + 1, t, ratio(t, drel), c,
                   ratio(c, drelCpu), i == 0 ? "" : restarted[i] ? "  restarted" : "  compiled");
+    }
+    if (alternate && drelcmd) {
+      // Each round's Runs beside the drelcmd run that followed them.
+      std::vector<double> paired;
+      for (size_t r = 0; r < drels.cpu.size(); ++r) {
+        double sum = 0;
+        for (const TTimes& t : reruns) sum += t.cpu[r];
+        paired.push_back(ratio(sum / double(reruns.size()), drels.cpu[r]));
+      }
+      std::sort(paired.begin(), paired.end());
+      std::printf("Run processor / drelcmd's in the same round: median %.3f, quartiles %.3f-%.3f (%zu rounds)\n",
+                  Median(paired), paired[paired.size() / 4], paired[paired.size() * 3 / 4], paired.size());
     }
     for (const std::string& d : debugs) std::printf("%s\n", d.c_str());
     std::printf("rows %zu, events %zu, signature %016llx\n", signature.rows, signature.events,

@@ -159,12 +159,7 @@ int main(int argc, char** argv) {
   }
 
   if (drelcmd) {
-    zembl::SetZemblClient(nullptr);
-    zembl::InitVerilog();
-    zembl::init_tree();
-    zembl::init_macro();
-    zembl::TDrelOptions o = zembl::drel_parse_options({file});
-    o.logFile.clear();
+    const zembl::TDrelOptions o = DrelcmdOptionsFor(file);
     const TQuietOutput quiet;
     drel = measure([&] { DrelcmdSide(o); });
   }

@@ -14,6 +14,11 @@
 #include "simulator/backend.h"
 #include "simulator/verilogsim.h"
 #include "simulator/watch.h"
+#include "zemblsrc/client.h"
+#include "zemblsrc/drelcmd.h"
+#include "zemblsrc/macro.h"
+#include "zemblsrc/tree.h"
+#include "zemblsrc/verilog.h"
 
 // The back end's host, quiet: no report window, no message box.
 struct TQuietSimulatorHost : ISimulatorHost {
@@ -75,3 +80,15 @@ struct TQuietOutput {
   int saved;
   std::FILE* devnull;
 };
+
+// drelcmd's options for a run of file in this process, the engine made
+// ready for it as drelcmd's start makes it (no log file).
+inline zembl::TDrelOptions DrelcmdOptionsFor(const std::string& file) {
+  zembl::SetZemblClient(nullptr);
+  zembl::InitVerilog();
+  zembl::init_tree();
+  zembl::init_macro();
+  zembl::TDrelOptions o = zembl::drel_parse_options({file});
+  o.logFile.clear();
+  return o;
+}

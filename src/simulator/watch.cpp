@@ -608,11 +608,19 @@ void DiscardWritten(TWatchLink* link) {
 // in an order that a row's own record of each level seldom repeats.
 struct TLevelRecords {
   static constexpr unsigned kBits = 7;
+  // The spacing by its bits, so that one compare of integers finds it; an
+  // empty entry's are a NaN that no time step is.
   struct TEntry {
-    double delta = 0;
+    uint64_t deltaBits = ~uint64_t{0};
     TSmallEvent* record = nullptr;
   };
   TEntry entries[4][1u << kBits];
+  static uint64_t Bits(double delta) {
+    uint64_t bits;
+    std::memcpy(&bits, &delta, sizeof bits);
+    return bits;
+  }
+  TEntry& At(unsigned level, uint64_t bits) { return entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - kBits)]; }
 };
 TLevelRecords& LevelRecords() {
   static TLevelRecords records;
@@ -623,17 +631,24 @@ TLevelRecords& LevelRecords() {
   TSmallEvent* r = TEventAllocator::GetInstance()->NewEvent(delta, state, "", true);
   // Marked before a second event takes it: nothing changes it in place.
   r->MarkPlainShared();
-  if (state == "01ZX"[level]) e = {delta, r};
+  if (state == "01ZX"[level]) e = {TLevelRecords::Bits(delta), r};
   return r;
 }
 
 [[gnu::always_inline]] inline TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
-  uint64_t bits;
-  std::memcpy(&bits, &delta, sizeof bits);
-  TLevelRecords::TEntry& e =
-      LevelRecords().entries[level][(bits * 0x9E3779B97F4A7C15ull) >> (64 - TLevelRecords::kBits)];
-  if (e.record && e.delta == delta && state == "01ZX"[level]) [[likely]] return e.record;
+  const uint64_t bits = TLevelRecords::Bits(delta);
+  TLevelRecords::TEntry& e = LevelRecords().At(level, bits);
+  if (e.deltaBits == bits && state == "01ZX"[level]) [[likely]] return e.record;
   return NewLevelRecord(e, level, state, delta);
+}
+
+// The same for a level whose state is its own ("01ZX"[level]), as a
+// one-bit row's drain has it.
+[[gnu::always_inline]] inline TSmallEvent* SharedRecordOfLevel(unsigned level, double delta) {
+  const uint64_t bits = TLevelRecords::Bits(delta);
+  TLevelRecords::TEntry& e = LevelRecords().At(level, bits);
+  if (e.deltaBits == bits) [[likely]] return e.record;
+  return NewLevelRecord(e, level, "01ZX"[level], delta);
 }
 
 // The record of a level at delta after the event before it: the one given
@@ -864,9 +879,11 @@ void DrainScalar(TWatchLink* link, const View& c, size_t n) {
     ++i;
   }
   // The row's fields and its free slots stay in registers: a level is its
-  // two bits, which are the index of its record in the link (LevelSlot).
-  // Every change, new level or not, is the current value's end so far: the
-  // last one's time is the row's last time.
+  // two bits (LevelSlot).  Every change, new level or not, is the current
+  // value's end so far: the last one's time is the row's last time.  Each
+  // record comes straight from the shared table: in a netlist the row's own
+  // record of a level matches too irregularly for the branch on it to be
+  // guessed, and a branch guessed wrong costs more than the look-up.
   unsigned state = LevelSlot(link->state);
   TWatchLink::TAppend& a = link->append;
   TSmallEventPtr* slot = a.slot;
@@ -876,7 +893,7 @@ void DrainScalar(TWatchLink* link, const View& c, size_t n) {
     if (s == state) continue;
     TakeSlot(link->row, a, slot, end);
     const double delta = StepTo(a, c.Time(i));
-    slot->Assign(*LevelRecord(link, state, kLevels[state], delta));
+    slot->Assign(*SharedRecordOfLevel(state, delta));
     ++slot;
     state = s;
   }
@@ -1031,7 +1048,17 @@ void DrainLog(bool flush) {
   uint32_t* sorted = r.sorted.get();
   // Each declaration's start moves on to its end, which is the next one's
   // start.
-  for (size_t i = 0; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
+  // The places written lie far apart (a declaration's changes go on where
+  // its last one went): each is asked for some entries ahead, so that the
+  // stores do not wait for their lines one by one.
+  constexpr size_t kAhead = 64;
+  const size_t ahead = n > kAhead ? n - kAhead : 0;
+  size_t i = 0;
+  for (; i < ahead; ++i) {
+    __builtin_prefetch(sorted + at[log[i + kAhead].index], 1);
+    sorted[at[log[i].index]++] = log[i].packed;
+  }
+  for (; i < n; ++i) sorted[at[log[i].index]++] = log[i].packed;
   gRowLog.next = r.log.get();
   const double* times = SliceCache().times.data();
   DrainEach(changed, flush, [&](TWatchedDecl* watched, uint32_t k) {
