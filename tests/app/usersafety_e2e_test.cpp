@@ -149,25 +149,33 @@ struct TVerdictCase {
   const char* source;
   int state;
   const char* status;
+  const char* logEnd;  // how the log's last line ends ("" after a compile error: the Errors tab tells)
 };
 
+std::string LastLine(const std::string& text) {
+  const std::size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const std::size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+}
+
 const TVerdictCase kVerdicts[] = {
-    {"a syntax error", "module t;\n  initial begin a = ; end\nendmodule\n", kSimCompileError, "Compile Error"},
+    {"a syntax error", "module t;\n  initial begin a = ; end\nendmodule\n", kSimCompileError, "Compile Error", ""},
     {"an unknown system task", "module t;\n  initial begin $nosuchtask(1); #1 $finish; end\nendmodule\n",
-     kSimCompileError, "Compile Error"},
+     kSimCompileError, "Compile Error", ""},
     {"only a warning",
      "module sub(a);\n  input [3:0] a;\nendmodule\nmodule t;\n  reg [7:0] b;\n  sub s(b);\n"
      "  initial begin b = 1; #1 $display(\"ok\"); $finish; end\nendmodule\n",
-     kSimGood, "Simulation Good"},
+     kSimGood, "Simulation Good", "Normal exit"},
     {"$stop", "module t;\n  initial begin #5 $display(\"before\"); $stop; #5 $finish; end\nendmodule\n", kSimStopped,
-     "Simulation Stopped"},
+     "Simulation Stopped", "Stop at simulation time 5"},
     {"an index out of range (x, no error)",
      "module t;\n  reg [7:0] m [0:3];\n  integer i;\n  initial begin i = 9; m[i] = 1; $display(\"m=%d\", m[i]); "
      "#1 $finish; end\nendmodule\n",
-     kSimGood, "Simulation Good"},
+     kSimGood, "Simulation Good", "Normal exit"},
     {"a missing $readmemh file",
      "module t;\n  reg [7:0] m [0:3];\n  initial begin $readmemh(\"missing.hex\", m); #1 $finish; end\nendmodule\n",
-     kSimRunError, "Simulation Error"},
+     kSimRunError, "Simulation Error", "design.v: L3: error: Cannot open readmem file 'missing.hex'"},
 };
 
 TEST_F(UserSafetyE2E, TheRunsVerdictIsTheTruth) {
@@ -186,6 +194,8 @@ TEST_F(UserSafetyE2E, TheRunsVerdictIsTheTruth) {
     auto* status = dynamic_cast<TTimingStatusBar*>(GetStatusBar());
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->StatePane()->text().trimmed().toStdString(), c.status) << simrun::LogTabText();
+    const std::string last = LastLine(simrun::LogTabText());
+    EXPECT_TRUE(last.ends_with(c.logEnd)) << last;
     run.reset();
     boxes.Clear();
   }
