@@ -24,11 +24,14 @@
 #include "document/diagrammanager.h"
 #include "document/diskfile.h"
 #include "document/writer.h"
+#include "editor/ui/sourceedit.h"
+#include "editor/ui/sourcelist.h"
 #include "graphics/outfile.h"
 #include "model/signals/rowshost.h"
 #include "options/propcache.h"
 #include "platform/dirs.h"
 #include "platform/msgbox.h"
+#include "platform/qt/richedit.h"
 #include "project/projectfile.h"
 #include "project/simproject.h"
 #include "project/ui/projwnd.h"
@@ -61,6 +64,9 @@ constexpr const char* kDiagramCopy = "diagram.tim";
 constexpr const char* kDiagramInfo = "diagram.info";
 constexpr const char* kProjectCopy = "project.hpj";
 constexpr const char* kProjectInfo = "project.info";
+// One line a modified source editor: its new-text flag, a tab, its file;
+// its text in source<N>.txt, N its line.
+constexpr const char* kSourceInfo = "sources.info";
 
 std::string InRecovery(const char* name) { return kv::JoinPath(RecoveryDir(), name); }
 
@@ -115,6 +121,48 @@ void SaveProjectCopy() {
   const std::string text = TProjectList(w->GetProject()).ProjectText();
   const std::string name = w->GetProject()->GetProjectFileName()->Canonical();
   if (WriteWhole(InRecovery(kProjectCopy), text)) WriteWhole(InRecovery(kProjectInfo), name + "\n");
+}
+
+std::string SourceCopy(std::size_t n) { return InRecovery(("source" + std::to_string(n) + ".txt").c_str()); }
+
+void RemoveSourceCopies() {
+  const std::size_t count = Lines(ReadWhole(InRecovery(kSourceInfo))).size();
+  ::unlink(InRecovery(kSourceInfo).c_str());
+  for (std::size_t n = 0; n < count; ++n) ::unlink(SourceCopy(n).c_str());
+}
+
+void SaveSourceCopies() {
+  TEditList* list = GetEditList();
+  if (!list) return;
+  std::vector<TSourceEdit*> modified;
+  for (TSourceEdit* e : list->Editors())
+    if (e->IsModified() && e->Control()) modified.push_back(e);
+  if (modified.empty()) return;
+  RemoveSourceCopies();
+  std::string info;
+  for (std::size_t n = 0; n < modified.size(); ++n) {
+    if (!WriteWhole(SourceCopy(n), modified[n]->Control()->GetText())) break;
+    info += std::string(modified[n]->IsNewText() ? "1" : "0") + '\t' + modified[n]->GetFileName() + '\n';
+  }
+  if (!info.empty()) WriteWhole(InRecovery(kSourceInfo), info);
+}
+
+// Each text comes back in an editor of its file, modified; the file on
+// disk stays as the user saved it.
+bool RestoreSources() {
+  TEditList* list = GetEditList();
+  const std::vector<std::string> info = Lines(ReadWhole(InRecovery(kSourceInfo)));
+  if (!list || info.empty()) return false;
+  for (std::size_t n = 0; n < info.size(); ++n) {
+    const std::size_t tab = info[n].find('\t');
+    if (tab == std::string::npos) return false;
+    const std::string file = info[n].substr(tab + 1);
+    list->ZoomTo(file, 0, false, info[n].compare(0, tab, "1") == 0);
+    TSourceEdit* editor = list->FileMatch(file);
+    if (!editor) return false;
+    editor->RestoreText(ReadWhole(SourceCopy(n)));
+  }
+  return true;
 }
 
 void EndSessionNow() {
@@ -202,6 +250,7 @@ void SaveWorkForSessionEnd() {
   ::mkdir(RecoveryDir().c_str(), 0700);
   SaveDiagramCopy();
   SaveProjectCopy();
+  SaveSourceCopies();
   gSessionEnded = true;
 }
 
@@ -240,7 +289,8 @@ void RemoveSessionEndHandlers() {
 bool OfferRecoveredWork() {
   const bool diagram = ::access(InRecovery(kDiagramInfo).c_str(), F_OK) == 0;
   const bool project = ::access(InRecovery(kProjectInfo).c_str(), F_OK) == 0;
-  if (!diagram && !project) return false;
+  const std::vector<std::string> sources = Lines(ReadWhole(InRecovery(kSourceInfo)));
+  if (!diagram && !project && sources.empty()) return false;
   std::string text = "The program was ended (logout, shutdown or a signal) with unsaved work:\n";
   if (diagram) {
     const std::vector<std::string> info = Lines(ReadWhole(InRecovery(kDiagramInfo)));
@@ -254,6 +304,8 @@ bool OfferRecoveredWork() {
     text += "\n  the project " + (original.empty() ? std::string("(untitled)") : original) +
             (projectName.empty() ? "" : " (restored as " + projectName + ")");
   }
+  for (const std::string& line : sources)
+    text += "\n  the source file " + line.substr(line.find('\t') + 1);
   text += "\n\nThe copies are kept in " + RecoveryDir() +
           ".\nRestore them? No removes the copies; your files are as they were saved.";
   const int answer = kv::MessageBox(text, "Restore Unsaved Work", kv::MB_YESNO | kv::MB_ICONQUESTION);
@@ -272,11 +324,13 @@ bool OfferRecoveredWork() {
     ::unlink(InRecovery(kProjectCopy).c_str());
     ::unlink(InRecovery(kProjectInfo).c_str());
   }
+  if (!sources.empty() && RestoreSources()) RemoveSourceCopies();
   return restored;
 }
 
 void RemoveRecoveredWork() {
   for (const char* name : {kDiagramCopy, kDiagramInfo, kProjectCopy, kProjectInfo})
     ::unlink(InRecovery(name).c_str());
+  RemoveSourceCopies();
   ::rmdir(RecoveryDir().c_str());
 }

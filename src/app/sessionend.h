@@ -1,7 +1,7 @@
 #pragma once
 // The end of the desktop session and the signals that stand for it
 // (SIGTERM, SIGHUP): the program closes without a question.  The settings
-// are saved, each modified diagram and project is written to a recovery
+// are saved, each modified diagram, project and source text is written to a recovery
 // copy in the program's scratch folder (never over the user's file), and
 // the service's socket goes.  The next start offers the copies back; a
 // normal close removes them.

@@ -254,6 +254,14 @@ void TSourceEdit::MarkModified() {
   UpdateCaption();
 }
 
+void TSourceEdit::RestoreText(const std::string& utf8) {
+  if (!fTer) return;
+  fTer->SetTerBuffer(utf8);
+  fTer->TerSetModify(true);
+  MarkModified();
+  ColorHighlightSyntax();
+}
+
 void TSourceEdit::KeyOrCommand(int code) {
   // Alt on its own only reaches for the menus, as it does where the text
   // control never sees it.

@@ -50,6 +50,9 @@ class TSourceEdit : public QWidget {
     UpdateCaption();
   }
   bool WasSaveCancelled() const { return SaveCancelled; }
+  // Text kept from an earlier session in place of the file's: modified,
+  // so that only a save of the user's writes it over the file.
+  void RestoreText(const std::string& utf8);
 
   // --- document-window operations
   bool WndSave();

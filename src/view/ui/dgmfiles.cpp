@@ -572,7 +572,15 @@ bool TDgmWindow::SaveAsType(int filterIndex) {
                                           QString::fromStdString(proposed), &index, SaveAsTypeHook(filters));
   if (chosen.empty()) return false;
   index = TypeOfName(chosen, index, filters);
-  if (ExtensionOf(chosen).empty()) chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
+  if (ExtensionOf(chosen).empty()) {
+    chosen = WithFilterExtension(chosen, static_cast<unsigned long>(index), filters);
+    // The dialog asked about the name as typed, not about this one.
+    struct stat st {};
+    if (::stat(chosen.c_str(), &st) == 0 &&
+        kv::MessageBox(chosen + "\nalready exists.\nDo you want to replace it?", "Save As",
+                       kv::MB_YESNO | kv::MB_ICONQUESTION | kv::MB_DEFBUTTON2) != kv::IDYES)
+      return false;
+  }
   const std::string script = GetScriptName(static_cast<unsigned long>(index));
   if (script == IF_TO_TDML && !ConfirmMarkupSave()) return false;
   // Saving or exporting as the file it came from is a save over it.
