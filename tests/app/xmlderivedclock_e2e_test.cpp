@@ -9,6 +9,7 @@
 #include <string>
 
 #include "suiterun.h"
+#include "document/diagrammanager.h"
 #include "model/events/eventiterator.h"
 #include "model/signals/siglist.h"
 #include "model/signals/tsignal.h"
