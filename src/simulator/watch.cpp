@@ -635,20 +635,19 @@ TLevelRecords& LevelRecords() {
   return r;
 }
 
-[[gnu::always_inline]] inline TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
-  const uint64_t bits = TLevelRecords::Bits(delta);
-  TLevelRecords::TEntry& e = LevelRecords().At(level, bits);
-  if (e.deltaBits == bits && state == "01ZX"[level]) [[likely]] return e.record;
-  return NewLevelRecord(e, level, state, delta);
-}
-
-// The same for a level whose state is its own ("01ZX"[level]), as a
-// one-bit row's drain has it.
+// A level whose state is its own ("01ZX"[level]), as a one-bit row's
+// drain has it.
 [[gnu::always_inline]] inline TSmallEvent* SharedRecordOfLevel(unsigned level, double delta) {
   const uint64_t bits = TLevelRecords::Bits(delta);
   TLevelRecords::TEntry& e = LevelRecords().At(level, bits);
   if (e.deltaBits == bits) [[likely]] return e.record;
   return NewLevelRecord(e, level, "01ZX"[level], delta);
+}
+
+// Any state of a level: only a level's own state is shared.
+[[gnu::always_inline]] inline TSmallEvent* SharedLevelRecord(unsigned level, char state, double delta) {
+  if (state == "01ZX"[level]) [[likely]] return SharedRecordOfLevel(level, delta);
+  return NewLevelRecord(LevelRecords().At(level, TLevelRecords::Bits(delta)), level, state, delta);
 }
 
 // The record of a level at delta after the event before it: the one given
